@@ -1,0 +1,59 @@
+// The console: presents screen memory on a terminal and reads keys and mouse events.
+//
+// Two backends stand behind this interface: the terminal console (ncursesw, terminal.h) and
+// the scripted console for tests (scripted_console.h). The shell never talks to a terminal
+// in any other way.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+
+#include "screen.h"
+
+namespace vantm {
+
+// One input event, already decoded from the terminal's bytes.
+struct InputEvent {
+  enum class Kind : std::uint8_t {
+    Char,       // a typed character (code page 437 byte in ch)
+    Enter,      // the Enter key
+    Backspace,  // the Backspace key (edits the field; never ends an entry)
+    Function,   // function key, code as in keys.h
+    Special,    // special key, code as in keys.h; mouse press/release carry row and col (from 0)
+    Timeout,    // the wait's time-out ran out with no key
+  };
+  Kind kind = Kind::Timeout;
+  std::uint8_t ch = 0;
+  std::uint8_t code = 0;
+  int row = 0;  // mouse events: screen row, from 0
+  int col = 0;  // mouse events: screen column, from 0
+};
+
+// Thrown by read() when there will never be more input: the terminal hung up, or a test
+// script ran out. The program ends cleanly when it reaches the top.
+struct EndOfInput : std::exception {
+  const char* what() const noexcept override { return "end of input"; }
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Makes the terminal show screen memory (cells and cursor). Only what changed since the
+  // last present needs to be written.
+  virtual void present(const ScreenMemory& screen) = 0;
+
+  // Waits for the next event, at most timeoutTenths tenths of a second (< 0: no limit).
+  // Does not poll. Throws EndOfInput when the input is gone.
+  virtual InputEvent read(int timeoutTenths) = 0;
+
+  // Mouse reporting on or off.
+  virtual void setMouse(bool on) = 0;
+
+  // Hands the terminal to a child program in its normal mode, and takes it back; after
+  // resume the next present repaints everything.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+};
+
+}  // namespace vantm

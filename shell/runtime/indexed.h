@@ -1,0 +1,56 @@
+// Indexed files: fixed-length records with a primary key at an offset, on SQLite (one
+// database file per indexed file). Every call leaves a two-character file status.
+//
+// Status classes: "00" done; "10" end of file; "22" a write whose key exists; "23" a read or
+// rewrite with no such record; "35" an input open of a missing file; "9" followed by the error
+// number as one binary byte (the table in indexed.cpp and the README).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vantm {
+
+class DosNames;
+
+struct FileStatus {
+  char c[2] = {'0', '0'};
+  static FileStatus of(char a, char b) { return FileStatus{{a, b}}; }
+  static FileStatus error(std::uint8_t n) { return FileStatus{{'9', static_cast<char>(n)}}; }
+  char first() const { return c[0]; }
+  bool ok() const { return c[0] == '0'; }
+  bool operator==(const FileStatus& o) const { return c[0] == o.c[0] && c[1] == o.c[1]; }
+};
+
+enum class OpenMode : std::uint8_t { Input, Output, InputOutput };
+
+class IndexedFile {
+ public:
+  // recordLength characters; the key is keyLength characters from keyOffset (from 0).
+  IndexedFile(const DosNames& names, std::size_t recordLength, std::size_t keyOffset, std::size_t keyLength);
+  ~IndexedFile();
+  IndexedFile(const IndexedFile&) = delete;
+  IndexedFile& operator=(const IndexedFile&) = delete;
+
+  // The name is a DOS name, taken up to its first space, resolved at each open.
+  FileStatus open(std::string_view name, OpenMode mode);
+  FileStatus close();
+  // Reads the record whose key is the key part of `record` into `record`.
+  FileStatus read(char* record);
+  FileStatus write(const char* record);
+  FileStatus rewrite(const char* record);
+  bool isOpen() const;
+
+  // Keyed reads of one menu level inside one read transaction.
+  void beginReadBatch();
+  void endReadBatch();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vantm

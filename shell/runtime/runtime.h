@@ -1,0 +1,35 @@
+// The run-time library as one bundle: the only code that touches the terminal, the disk, the
+// clock, dlopen or /bin/sh. The shell's routines receive it through the shell context.
+#pragma once
+
+#include "clock.h"
+#include "command.h"
+#include "console.h"
+#include "files.h"
+#include "keys.h"
+#include "programs.h"
+#include "screen.h"
+
+namespace vantm {
+
+struct Runtime {
+  Runtime(Console& con, Clock& clk) : console(con), clock(clk), files(names), commands(con, programs) {}
+
+  Console& console;
+  Clock& clock;
+  ScreenMemory screen;
+  KeyControl keys;
+  // Screen-service function "F": the time-out, in tenths of a second, of the entries that
+  // follow (< 0: none).
+  int entryTimeoutTenths = -1;
+  bool mouseOn = false;
+  DosNames names;
+  ByteFiles files;
+  Programs programs;
+  CommandService commands;
+
+  // Shows screen memory on the console.
+  void present() { console.present(screen); }
+};
+
+}  // namespace vantm

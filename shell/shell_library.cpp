@@ -1,0 +1,1 @@
+// The shell library; its routines live in the folders beside this file.
