@@ -23,6 +23,10 @@ struct Runtime {
   // follow (< 0: none).
   int entryTimeoutTenths = -1;
   bool mouseOn = false;
+  // The last mouse event that ended an entry (keyboard-and-mouse control function 67 reads
+  // it): row and column from 0.
+  int mouseRow = 0;
+  int mouseCol = 0;
   DosNames names;
   ByteFiles files;
   Programs programs;

@@ -1,0 +1,19 @@
+// The parameter file PARAMET: start-up loading of the idle time-out and the applications
+// menu, and the loading of sub-menu texts and task rows.
+#pragma once
+
+#include "context.h"
+
+namespace vantm {
+
+void cargaParametros(Shell& sh);
+void cargaMenu2(Shell& sh);  // SUB-TEXTS rows 1-8 of CHOSEN-APP-CODE
+void carga03(Shell& sh);     // TASK-ROWS of LAST-APP-LETTER and LAST-SUB-ITEM
+// Reads PARAMET by the key in characters 1-5 of PARAM-WORK, status to the table.
+FileStatus readParamet(Shell& sh);
+
+// The idle time-out from the "PERCO" value: the packed number counts seconds; the time-out
+// counts tenths of a second (seconds x 10, at most 999999).
+Digits<6> idleTimeoutFromPerco(const std::array<char, 9>& packed);
+
+}  // namespace vantm
