@@ -6,6 +6,24 @@
 // installation directory VANTM_HOME), "\" separates components, each component is matched
 // case-insensitively against what exists, and a name without a drive is relative to the
 // current directory.
+//
+// Resolution rules (the settings an installer gives):
+// - VANTM_DRIVE_A .. VANTM_DRIVE_Z name the host directory of each drive letter. Drive C
+//   defaults to $VANTM_HOME, else to the current directory when the program starts.
+// - "X:" in front selects drive X; a drive without a mapping resolves under "/dev/null/", a
+//   path that cannot exist, so every open, create or mkdir on it fails cleanly.
+// - "\" and "/" both separate components; empty components and "." are skipped; ".." goes up
+//   one component but never above the root of the drive the name starts from.
+// - A name that begins with "\" (with or without a drive) starts at the drive's root; any
+//   other name starts at the current directory. With a drive letter other than the current
+//   drive, a relative name starts at that drive's root (each drive keeps no directory of its
+//   own).
+// - Each component is matched against the directory entries that exist: the exact name when it
+//   exists, else the first (in byte order) entry equal to it ignoring ASCII case, else the
+//   component as given (so a file can be created under that name).
+// - A name ends at its first space or NUL character.
+// - When the current directory lies under no drive, the current drive is reported as C and
+//   the host root "/" stands for the root of the current drive.
 #pragma once
 
 #include <array>
@@ -13,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace vantm {
 
@@ -27,11 +46,28 @@ class DosNames {
   // The current drive letter: the drive whose host directory contains the current
   // directory (the longest match), else 'C'.
   char currentDrive() const;
-  // The current directory in DOS form: without drive and without leading "\".
+  // The current directory in DOS form: without drive and without leading "\", components
+  // separated by "\", relative to the root of the current drive ("" at the root).
   std::string currentDirectory() const;
 
  private:
+  // The host root of the drive that holds the current directory, or "/" when none does; and
+  // the drive's letter (C when none).
+  std::pair<char, std::string> currentRoot() const;
   std::unordered_map<char, std::string> drives_;
+};
+
+// Results of the byte-file and directory routines: 0 done, else one of these.
+enum FileResult : int {
+  kFileOk = 0,
+  kFileNotFound = 1,      // no such file or directory (also a name on an unmapped drive)
+  kFileDenied = 2,        // access denied, or the name is a directory where a file is needed
+  kFileExists = 3,        // a directory to create exists, or one to delete is not empty
+  kFileBadArgument = 4,   // unknown handle, access mode, empty name or too small a buffer
+  kFileNoSpace = 5,       // the disk is full
+  kFileEndOfFile = 6,     // a read reached the end of the file before count bytes
+  kFileSameFile = 7,      // a copy whose target is its own source
+  kFileIoError = 8,       // any other failure of the system
 };
 
 // The byte-stream and directory routines. Handles are 4 bytes; "four spaces" is no handle.
@@ -45,14 +81,26 @@ class ByteFiles {
   ByteFiles(const ByteFiles&) = delete;
   ByteFiles& operator=(const ByteFiles&) = delete;
 
-  // access 1 read, 2 write, 3 read and write. Sets handle on success; returns 0 or an error.
+  // access 1 read, 2 write, 3 read and write. Sets handle on success (left as it was on
+  // failure); returns 0 or an error. Deny mode and device are accepted and not used; a
+  // directory cannot be opened.
+  // createFile makes the file (or empties an existing one) and opens it for reading and
+  // writing, whatever the access given.
+  // readFile: fewer than count bytes before the end of the file -> kFileEndOfFile, the bytes
+  // that were there read. flags have no meaning and are ignored.
   int openFile(std::string_view name, std::uint8_t access, std::uint8_t deny, std::uint8_t device, FileHandle& handle);
   int createFile(std::string_view name, std::uint8_t access, std::uint8_t deny, std::uint8_t device, FileHandle& handle);
   int readFile(const FileHandle& h, std::uint64_t offset, std::uint32_t count, std::uint8_t flags, char* buffer);
   int writeFile(const FileHandle& h, std::uint64_t offset, std::uint32_t count, std::uint8_t flags, const char* buffer);
   int closeFile(const FileHandle& h);
-  // 0 when the file exists; details (16 bytes) get its size and date.
+  // 0 when the file (or directory) exists; details (16 bytes, may be null) get bytes 0-7 the
+  // size (unsigned, most significant byte first), then the local date and time of the last
+  // change: byte 8 day, 9 month, 10-11 year (most significant first), 12 hours, 13 minutes,
+  // 14 seconds, 15 hundredths.
   int checkFileExist(std::string_view name, char* details16);
+  // Copies the bytes of `from` over `to` (created or truncated). A missing source, a source
+  // that is not a plain file, or a target that is the source itself fails with nothing
+  // changed.
   int copyFile(std::string_view from, std::string_view to);
   // PC_READ_DRIVE: the current drive letter.
   int readDrive(char& letter);
@@ -65,6 +113,8 @@ class ByteFiles {
   const DosNames& names() const { return names_; }
 
  private:
+  // Gives an open descriptor a fresh handle.
+  void adopt(int fd, FileHandle& handle);
   const DosNames& names_;
   std::unordered_map<std::uint32_t, int> fds_;
   std::uint32_t next_ = 1;
