@@ -1,6 +1,15 @@
 // The command service: function 15 looks a program up by name; function 35 runs the command
 // line through /bin/sh while the child owns the terminal.
+//
+// Function 35 behaves as system(3) does: the console is handed over (suspend) before the
+// child starts and taken back (resume) after it has ended; while the service waits, the shell
+// ignores SIGINT and SIGQUIT and holds SIGCHLD back, and the child starts with SIGINT and
+// SIGQUIT at their defaults and no signal blocked. The result is 0 when the command line was
+// run, whatever its exit status (kept in lastExitStatus()), and non-zero when the line is
+// blank or the shell could not be started.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -13,19 +22,34 @@ class Programs;
 
 class CommandService {
  public:
+  inline static constexpr std::uint8_t kLookUp = 15;
+  inline static constexpr std::uint8_t kRun = 35;
+  inline static constexpr std::size_t kLineSize = 128;
+
   CommandService(Console& console, const Programs& programs) : console_(console), programs_(programs) {}
   // Set command line: the 128 characters are kept for the next call.
   void setCommandLine(std::string_view line128);
+  const std::string& commandLine() const { return line_; }
   // Calls function `function` with `parameter`; returns EXEC-RESULT (0 = done).
   std::uint8_t call(std::uint8_t function, std::uint8_t parameter);
-  // The exit status of the last command run by function 35 (for tests).
+  // The exit status of the last command run by function 35 (for tests): the command's exit
+  // code, or 128 + the signal that ended it.
   int lastExitStatus() const { return lastExit_; }
 
+  // Seams for tests: the process-creation call and the interpreter's path.
+  using ForkFn = pid_t (*)();
+  void setForkForTesting(ForkFn fn) { fork_ = fn; }
+  void setShellForTesting(std::string path) { shell_ = std::move(path); }
+
  private:
+  std::uint8_t run();
+
   Console& console_;
   const Programs& programs_;
   std::string line_;
   int lastExit_ = 0;
+  ForkFn fork_ = nullptr;
+  std::string shell_ = "/bin/sh";
 };
 
 }  // namespace vantm

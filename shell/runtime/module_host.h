@@ -1,0 +1,40 @@
+// The host side of the module interface: the table of screen and keyboard services that a
+// module called by name receives, filled from a Runtime so that the module works on the
+// shell's own screen memory, key settings and console.
+//
+// A module is C code; nothing may unwind through it. When a service meets an exception (the
+// input is gone, for instance), the service keeps it, answers "no more input" to this and
+// every later request of the module, and rethrowPending() throws it again once the module has
+// returned.
+#pragma once
+
+#include <exception>
+
+#include "modules/include/vantm_module.h"
+
+namespace vantm {
+
+struct Runtime;
+
+class ModuleHost {
+ public:
+  // Fills the table from rt and hands it to rt.programs, which passes it to every module.
+  // Invariant: rt outlives this host; the host stays at its address while it is in use.
+  explicit ModuleHost(Runtime& rt);
+  ~ModuleHost();
+  ModuleHost(const ModuleHost&) = delete;
+  ModuleHost& operator=(const ModuleHost&) = delete;
+
+  const vantm_host* table() const { return &table_; }
+
+  // Throws the exception a service kept while a module ran, if any, and forgets it.
+  void rethrowPending();
+
+ private:
+  friend struct ModuleHostServices;
+  Runtime& rt_;
+  vantm_host table_{};
+  std::exception_ptr pending_;
+};
+
+}  // namespace vantm
