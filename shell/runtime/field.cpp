@@ -1,11 +1,202 @@
-// Placeholder until field entry lands.
+// Field entry; see field.h for how an entry runs.
 #include "field.h"
+
+#include <algorithm>
+
 #include "runtime.h"
+
 namespace vantm {
-KeyStatus acceptField(Runtime& rt, char*, int, const EntrySpec&) {
-  rt.present();
-  (void)rt.console.read(rt.entryTimeoutTenths);
-  return {};
+
+namespace {
+
+// The edit function that the Enter re-mapping gives the Enter key: next line of the field.
+constexpr std::uint8_t kEditNextLine = 11;
+
+// One entry in progress: the field, its shape on the screen and the edit position.
+//
+// Invariant: 0 <= pos_ < editLen_ while the entry runs (editLen_ > 0); first_ is the field
+// character shown in the window's first column, 0 <= first_ <= editLen_ - window_, and
+// first_ <= pos_ < first_ + window_ on a one-line field.
+class Entry {
+ public:
+  Entry(Runtime& rt, char* field, int len, const EntrySpec& spec) : rt_(rt), field_(field) {
+    lines_ = std::max(1, spec.lines);
+    len = std::max(0, len);
+    if (lines_ > 1) {
+      lineLen_ = len / lines_;
+      editLen_ = lineLen_ * lines_;
+      window_ = lineLen_;
+    } else {
+      lineLen_ = len;
+      editLen_ = len;
+      window_ = spec.window > 0 && spec.window < len ? spec.window : len;
+    }
+    // The origin, resolved the way screen memory resolves a display position.
+    if (spec.line <= 0 && spec.col <= 0) {
+      row0_ = rt.screen.endLine() - 1;
+      col0_ = rt.screen.endCol() - 1;
+    } else {
+      row0_ = (spec.line <= 0 ? rt.screen.endLine() : spec.line) - 1;
+      col0_ = std::max(spec.col, 1) - 1;
+    }
+    attr_ = spec.attr;
+    if (spec.startBlank) std::fill_n(field_, editLen_, ' ');
+  }
+
+  KeyStatus run() {
+    const int timeout = rt_.entryTimeoutTenths;
+    for (;;) {
+      draw();
+      placeCursor();
+      rt_.present();
+      const InputEvent ev = rt_.console.read(timeout);
+      switch (ev.kind) {
+        case InputEvent::Kind::Timeout:
+          return {kTypeTimeout, 0, 0};
+        case InputEvent::Kind::Enter:
+          if (rt_.keys.enterFunction() == kEditNextLine && lines_ > 1 && editLen_ > 0 && pos_ / lineLen_ < lines_ - 1) {
+            moveTo((pos_ / lineLen_ + 1) * lineLen_);
+            break;
+          }
+          return {kTypeTerminator, kTermEnter, 0};
+        case InputEvent::Kind::Char:
+          if (ev.ch < 0x20 || editLen_ == 0) break;
+          if (type(ev.ch)) {
+            draw();
+            return {kTypeTerminator, kTermFilled, 0};
+          }
+          break;
+        case InputEvent::Kind::Backspace:
+          backspace();
+          break;
+        case InputEvent::Kind::Function:
+          if (rt_.keys.endsEntry(kTypeFunction, ev.code)) return {kTypeFunction, ev.code, 0};
+          break;
+        case InputEvent::Kind::Special:
+          if (rt_.keys.endsEntry(kTypeSpecial, ev.code)) {
+            if (ev.code == skey::MousePress || ev.code == skey::MouseRelease) {
+              rt_.mouseRow = ev.row;
+              rt_.mouseCol = ev.col;
+            }
+            return {kTypeSpecial, ev.code, 0};
+          }
+          edit(ev.code);
+          break;
+      }
+    }
+  }
+
+ private:
+  // Writes the visible characters (and the attribute, when one is given) to screen memory.
+  void draw() {
+    ScreenMemory& s = rt_.screen;
+    for (int li = 0; li < lines_; ++li) {
+      const int row = row0_ + li;
+      for (int c = 0; c < window_ && col0_ + c < kCols; ++c) {
+        const int col = col0_ + c;
+        const auto ch = static_cast<std::uint8_t>(field_[li * lineLen_ + first_ + c]);
+        const auto attr = attr_ >= 0 ? static_cast<std::uint8_t>(attr_ & 0xFF) : s.attrAt(row, col);
+        s.setCell(row, col, ch, attr);
+      }
+    }
+  }
+
+  void placeCursor() {
+    if (editLen_ == 0) {
+      rt_.screen.setCursor(row0_ + 1, col0_ + 1);
+      return;
+    }
+    const int li = pos_ / lineLen_;
+    const int c = pos_ % lineLen_ - first_;
+    rt_.screen.setCursor(row0_ + li + 1, std::min(col0_ + c, kCols - 1) + 1);
+  }
+
+  // Moves the edit position, scrolling a one-line window so that it stays visible.
+  void moveTo(int p) {
+    if (editLen_ == 0) return;
+    pos_ = std::clamp(p, 0, editLen_ - 1);
+    if (lines_ > 1) return;
+    if (pos_ < first_) first_ = pos_;
+    if (pos_ >= first_ + window_) first_ = pos_ - window_ + 1;
+    first_ = std::clamp(first_, 0, editLen_ - window_);
+  }
+
+  // Removes the character at p; the rest moves left and a space fills the end.
+  void removeAt(int p) {
+    std::copy(field_ + p + 1, field_ + editLen_, field_ + p);
+    field_[editLen_ - 1] = ' ';
+  }
+
+  // Puts a typed character at the edit position; true when it filled the last character.
+  bool type(std::uint8_t ch) {
+    if (insert_) std::copy_backward(field_ + pos_, field_ + editLen_ - 1, field_ + editLen_);
+    field_[pos_] = static_cast<char>(ch);
+    if (pos_ == editLen_ - 1) return true;
+    moveTo(pos_ + 1);
+    return false;
+  }
+
+  void backspace() {
+    if (editLen_ == 0 || pos_ == 0) return;
+    moveTo(pos_ - 1);
+    if (insert_)
+      removeAt(pos_);
+    else
+      field_[pos_] = ' ';
+  }
+
+  // A special key that ends nothing: the editing keys act, any other is ignored.
+  void edit(std::uint8_t code) {
+    if (editLen_ == 0) return;
+    switch (code) {
+      case skey::Left: moveTo(pos_ - 1); break;
+      case skey::Right: moveTo(pos_ + 1); break;
+      case skey::Home: moveTo(0); break;
+      case skey::End: {
+        int end = editLen_;
+        while (end > 0 && field_[end - 1] == ' ') --end;
+        moveTo(end);
+        break;
+      }
+      case skey::Insert: insert_ = !insert_; break;
+      case skey::Delete: removeAt(pos_); break;
+      default: break;
+    }
+  }
+
+  Runtime& rt_;
+  char* field_;
+  int lines_ = 1;
+  int lineLen_ = 0;
+  int editLen_ = 0;
+  int window_ = 0;
+  int row0_ = 0;
+  int col0_ = 0;
+  int attr_ = -1;
+  int pos_ = 0;
+  int first_ = 0;
+  bool insert_ = false;
+};
+
+}  // namespace
+
+KeyStatus acceptField(Runtime& rt, char* field, int len, const EntrySpec& spec) {
+  Entry entry(rt, field, len, spec);
+  return entry.run();
 }
-int readKeyboardChar(Runtime& rt, char& ch) { ch = ' '; rt.present(); (void)rt.console.read(-1); return 0; }
+
+int readKeyboardChar(Runtime& rt, char& ch) {
+  rt.present();
+  const InputEvent ev = rt.console.read(-1);
+  switch (ev.kind) {
+    case InputEvent::Kind::Char: ch = static_cast<char>(ev.ch); break;
+    case InputEvent::Kind::Enter: ch = '\r'; break;
+    case InputEvent::Kind::Backspace:
+    case InputEvent::Kind::Function:
+    case InputEvent::Kind::Special:
+    case InputEvent::Kind::Timeout: ch = 0; break;
+  }
+  return 0;
+}
+
 }  // namespace vantm

@@ -6,6 +6,37 @@
 // an entry; with type kTypeTimeout when the entry time-out runs out. Other keys are ignored,
 // except the editing keys (left, right, Home, End, Delete, Insert, Backspace), which edit the
 // field when they do not end the entry.
+//
+// How an entry runs:
+// - Shape. A one-line field shows `window` columns of its characters (0, or more than the
+//   field: all of them) and scrolls sideways so the edit position stays inside the window. A
+//   multi-line field (`lines` > 1) shows `lines` lines of len / lines characters each, one
+//   under the other; it never scrolls (the window width does not apply), and characters past
+//   lines * (len / lines) are neither shown nor edited. A window that would run past column 80
+//   is cut at the screen's edge; it never wraps onto the next line.
+// - Position. (line, col) from 1; line 0 and column 0 together ("0000") mean where the last
+//   display ended; line 0 alone means the line where it ended, column 0 alone column 1.
+// - Editing. The edit position starts on the first character. A typed character (byte 0x20 or
+//   above) overwrites the character at the edit position and moves on; after Insert (when
+//   Insert ends nothing) it is inserted instead, the rest moving right and the last character
+//   falling off. Every entry starts in overwrite mode. Typing into the last character of the
+//   field ends the entry (auto-skip). Backspace moves left and clears that character (in
+//   insert mode the rest moves left into its place); Delete removes the character at the edit
+//   position, the rest moving left and a space filling the end; left and right move by one,
+//   Home to the first character, End to the character after the last non-space one (the last
+//   character when the field is full). Control characters below 0x20 are ignored.
+// - Enter ends the entry, except after the Enter re-mapping (KeyControl::enterFunction() 11)
+//   in a multi-line field: then Enter moves to the first character of the next line, and on
+//   the last line it ends the entry.
+// - Time-out. rt.entryTimeoutTenths (< 0: none) is handed to every console read, so the
+//   time-out counts from the start of the entry and starts again after every key, including
+//   keys that are ignored.
+// - Mouse. A mouse press or release that ends the entry leaves its row and column (from 0) in
+//   rt.mouseRow and rt.mouseCol.
+// - Afterwards. The field holds what the screen shows; the screen shows the window as it was
+//   last drawn (with the character that filled the field, after an auto-skip) and the cursor
+//   where the last wait had it. Screen memory is presented before every wait and not after
+//   the last key.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +57,19 @@ struct EntrySpec {
                           // under the other from (line, col)
 };
 
+// The code byte of an entry that ends with the field terminator (type "0"). Never 0, which
+// the shell's evaluations read as the escape key whatever the type.
+inline constexpr std::uint8_t kTermEnter = 13;   // Enter
+inline constexpr std::uint8_t kTermFilled = 48;  // the last character of the field was typed
+
 // Accepts `len` characters of `field` (space-filled). Uses rt.entryTimeoutTenths as its
 // time-out and rt.keys for the keys that end it; presents the screen before each wait.
+// Pre: field holds at least len characters (len <= 0: nothing is shown or edited, and only
+// Enter, an ending key or the time-out ends the entry).
 KeyStatus acceptField(Runtime& rt, char* field, int len, const EntrySpec& spec);
 
-// Waits for one key without echo (cbl_read_kbd_char): a typed character in ch; returns 0.
+// Waits for one key without echo (cbl_read_kbd_char): presents the screen, waits with no
+// time-out; a typed character gives its byte, Enter gives '\r', any other key 0. Returns 0.
 int readKeyboardChar(Runtime& rt, char& ch);
 
 }  // namespace vantm

@@ -1,0 +1,144 @@
+// The scripted console; see scripted_console.h.
+#include "scripted_console.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "keys.h"
+
+namespace vantm {
+
+ScriptedConsole& ScriptedConsole::event(const InputEvent& ev) {
+  Item it;
+  it.ev = ev;
+  script_.push_back(std::move(it));
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::type(std::string_view bytes) {
+  for (char c : bytes) {
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Char;
+    ev.ch = static_cast<std::uint8_t>(c);
+    event(ev);
+  }
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::enter() {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Enter;
+  return event(ev);
+}
+
+ScriptedConsole& ScriptedConsole::backspace() {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Backspace;
+  return event(ev);
+}
+
+ScriptedConsole& ScriptedConsole::fkey(std::uint8_t code) {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Function;
+  ev.code = code;
+  return event(ev);
+}
+
+ScriptedConsole& ScriptedConsole::special(std::uint8_t code) {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Special;
+  ev.code = code;
+  return event(ev);
+}
+
+ScriptedConsole& ScriptedConsole::click(int row, int col) {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Special;
+  ev.code = skey::MousePress;
+  ev.row = row;
+  ev.col = col;
+  return event(ev);
+}
+
+ScriptedConsole& ScriptedConsole::release(int row, int col) {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Special;
+  ev.code = skey::MouseRelease;
+  ev.row = row;
+  ev.col = col;
+  return event(ev);
+}
+
+ScriptedConsole& ScriptedConsole::timeout() {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Timeout;
+  return event(ev);
+}
+
+ScriptedConsole& ScriptedConsole::wait(std::int64_t tenths) {
+  Item it;
+  it.kind = Item::Kind::Wait;
+  it.tenths = tenths;
+  script_.push_back(std::move(it));
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::then(std::function<void()> fn) {
+  Item it;
+  it.kind = Item::Kind::Then;
+  it.fn = std::move(fn);
+  script_.push_back(std::move(it));
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::then(std::function<void(const ScreenMemory&)> fn) {
+  return then(std::function<void()>([this, f = std::move(fn)] { f(frame_); }));
+}
+
+void ScriptedConsole::present(const ScreenMemory& screen) {
+  frame_ = screen;
+  ++presents_;
+}
+
+void ScriptedConsole::advance(std::int64_t tenths) {
+  if (clock_ && tenths > 0) clock_->advanceTenths(tenths);
+}
+
+InputEvent ScriptedConsole::read(int timeoutTenths) {
+  timeouts_.push_back(timeoutTenths);
+  while (next_ < script_.size()) {
+    // A copy: a then() may add to the script while it runs.
+    const Item it = script_[next_++];
+    switch (it.kind) {
+      case Item::Kind::Wait:
+        advance(it.tenths);
+        break;
+      case Item::Kind::Then:
+        if (it.fn) it.fn();
+        break;
+      case Item::Kind::Event:
+        if (it.ev.kind == InputEvent::Kind::Timeout) advance(timeoutTenths);
+        return it.ev;
+    }
+  }
+  throw EndOfInput{};
+}
+
+void ScriptedConsole::setMouse(bool on) { mouseOn_ = on; }
+
+void ScriptedConsole::suspend() {
+  ++suspends_;
+  log_.emplace_back("suspend");
+}
+
+void ScriptedConsole::resume() {
+  ++resumes_;
+  log_.emplace_back("resume");
+}
+
+std::size_t ScriptedConsole::remaining() const {
+  return static_cast<std::size_t>(std::count_if(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(),
+                                                [](const Item& it) { return it.kind == Item::Kind::Event; }));
+}
+
+}  // namespace vantm
