@@ -115,6 +115,13 @@ struct Digits {
   auto operator<=>(std::string_view s) const { return view() <=> s; }
 };
 
+// Upper-cases n characters in place: ASCII "a"-"z" only; every other byte stays as it is
+// (accented letters and box characters included).
+inline void toUpper(char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 'a' + 'A');
+}
+
 // Big-endian helpers for the numeric fields held in bytes.
 inline std::uint32_t getBE(const char* p, int n) {
   std::uint32_t v = 0;
