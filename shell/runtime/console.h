@@ -54,6 +54,10 @@ class Console {
   // resume the next present repaints everything.
   virtual void suspend() = 0;
   virtual void resume() = 0;
+
+  // Forgets what the terminal is believed to show, so that the next present writes every
+  // cell (after a program called in this process, which may have written to it directly).
+  virtual void invalidate() {}
 };
 
 }  // namespace vantm
