@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <string>
 
-#include "files.h"
-
 namespace vantm {
 
 int applySifImage(ScreenMemory& screen, const std::uint8_t* data, std::size_t size) {
@@ -41,21 +39,13 @@ int applySifImage(ScreenMemory& screen, const std::uint8_t* data, std::size_t si
   return written;
 }
 
-namespace {
-
-// The file name of the routine's argument: the first 70 characters, trailing spaces dropped.
-std::string_view nameOf(std::string_view name70) {
+std::string_view sifFileName(std::string_view name70) {
   std::string_view n = name70.substr(0, std::min(name70.size(), kSifNameLength));
   while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
   return n;
 }
 
-}  // namespace
-
-int displaySifFile(ScreenMemory& screen, const DosNames& names, std::string_view name70) {
-  const std::string_view dosName = nameOf(name70);
-  if (dosName.empty() || dosName.find('\0') != std::string_view::npos) return 1;
-  const std::string path = names.resolve(dosName);
+int displaySifHostFile(ScreenMemory& screen, const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return 1;
 
   // Non-blocking, so that a name that turns out to be a pipe or a device cannot hang the

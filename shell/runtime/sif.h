@@ -28,13 +28,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "files.h"
 #include "screen.h"
 
 namespace vantm {
-
-class DosNames;
 
 // The most bytes of a screen-image file that are read: a full-screen image.
 inline constexpr std::size_t kSifMaxBytes = 4 + static_cast<std::size_t>(kCells) * 2;
@@ -47,12 +47,23 @@ inline constexpr std::size_t kSifNameLength = 70;
 // Pure: touches nothing but the screen's cells.
 int applySifImage(ScreenMemory& screen, const std::uint8_t* data, std::size_t size);
 
+// The parts of the display routine: the file name of the 70-character argument (its first 70
+// characters without trailing spaces), and the open-read-apply of a resolved host path
+// (0 shown, 1 not opened).
+std::string_view sifFileName(std::string_view name70);
+int displaySifHostFile(ScreenMemory& screen, const std::string& hostPath);
+
 // The screen-image display routine. The name is the first 70 characters of name70 with its
 // trailing spaces dropped, a DOS name resolved through names. Opens the file, reads at most
 // kSifMaxBytes bytes and applies them. Returns 0 when the image was shown (however little it
 // held) and 1 when the file could not be opened; nothing is shown then. A name that is empty,
 // holds a NUL byte, or names something other than a regular file (a directory, a device)
-// counts as a file that cannot be opened.
-int displaySifFile(ScreenMemory& screen, const DosNames& names, std::string_view name70);
+// counts as a file that cannot be opened. Inline, so that the image code of sif.cpp needs
+// nothing of the file layer.
+inline int displaySifFile(ScreenMemory& screen, const DosNames& names, std::string_view name70) {
+  const std::string_view name = sifFileName(name70);
+  if (name.empty() || name.find('\0') != std::string_view::npos) return 1;
+  return displaySifHostFile(screen, names.resolve(name));
+}
 
 }  // namespace vantm
