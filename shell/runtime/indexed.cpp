@@ -1,15 +1,354 @@
-// Placeholder until the indexed-file layer lands.
+// Indexed files on SQLite: one database file per indexed file.
+//
+// On disk (docs/files.md tells an administrator how to look inside):
+//   PRAGMA application_id = 0x56414E54 ("VANT"), PRAGMA user_version = 1
+//   CREATE TABLE vantm_file (format TEXT NOT NULL, record_length INTEGER NOT NULL,
+//                            key_offset INTEGER NOT NULL, key_length INTEGER NOT NULL)
+//       -- one row: format "vantm-indexed-1" and the layout of the records
+//   CREATE TABLE records (key BLOB NOT NULL PRIMARY KEY CHECK (length(key) = <key length>),
+//                         record BLOB NOT NULL CHECK (length(record) = <record length>))
+//       WITHOUT ROWID
+//       -- key: the record's bytes keyOffset .. keyOffset + keyLength; record: all of it
+//
+// Durability and locking: the rollback journal with synchronous=FULL; every write and
+// rewrite is one committed transaction when it returns "00", so a process killed at any
+// moment loses nothing that was reported written. Between calls the file holds no lock. A
+// read batch is one read transaction around several keyed reads (a write inside it first ends
+// the batch's transaction and starts a new one afterwards, so the write is committed when it
+// returns). A lock held by another process is waited for kBusyMilliseconds at most.
+// An input open uses a connection that may roll back a journal left by a killed writer but
+// refuses every change (query_only).
+//
+// File status of each call:
+//   "00"  done
+//   "22"  write: a record with that key exists
+//   "23"  read or rewrite: no record with that key
+//   "35"  open for input or input-output: the file does not exist
+//   "30"  open for output: the file cannot be created (no such directory, ...)
+//   "37"  open: the file may not be opened in that mode (read-only for input-output or
+//         output; not readable); a change refused by the system as read-only
+//   "41"  open of a file that is already open (the file stays as it was)
+//   "47"  read of a file opened for output
+//   "48"  write of a file opened for input
+//   "49"  rewrite of a file opened for input or output
+//   9/2   any call but open on a file that is not open
+//   9/7   the disk is full (SQLITE_FULL)
+//   9/24  an input/output error (SQLITE_IOERR ...), or any other failure of SQLite
+//   9/41  the index is damaged: SQLITE_CORRUPT anywhere; SQLITE_NOTADB after the file was
+//         recognised at its open
+//   9/43  a record is damaged: the stored record is not record-length bytes long, or its key
+//         part differs from the key it is filed under
+//   9/65  the file is locked by another process while it is opened (SQLITE_BUSY / LOCKED)
+//   9/68  a record is locked: SQLITE_BUSY / LOCKED during a read, write or rewrite
+//   9/180 the file is not an indexed file of ours: not an SQLite database (SQLITE_NOTADB at
+//         open), a database without our format row, or one whose record length, key offset or
+//         key length differ from the caller's; also a name that is a directory. An open for
+//         output never overwrites such a file. An empty file (0 bytes) or an SQLite database
+//         with no tables counts as new and an output open makes it ours.
+// "10" (end of file) is not produced: there are no sequential reads.
 #include "indexed.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "files.h"
+#include "text.h"
+
 namespace vantm {
-struct IndexedFile::Impl {};
-IndexedFile::IndexedFile(const DosNames&, std::size_t, std::size_t, std::size_t) {}
-IndexedFile::~IndexedFile() = default;
-FileStatus IndexedFile::open(std::string_view, OpenMode) { return FileStatus::of('3', '5'); }
-FileStatus IndexedFile::close() { return FileStatus::of('4', '2'); }
-FileStatus IndexedFile::read(char*) { return FileStatus::of('4', '7'); }
-FileStatus IndexedFile::write(const char*) { return FileStatus::of('4', '8'); }
-FileStatus IndexedFile::rewrite(const char*) { return FileStatus::of('4', '9'); }
-bool IndexedFile::isOpen() const { return false; }
-void IndexedFile::beginReadBatch() {}
-void IndexedFile::endReadBatch() {}
+namespace {
+
+constexpr int kBusyMilliseconds = 20;
+constexpr int kApplicationId = 0x56414E54;
+constexpr const char* kFormat = "vantm-indexed-1";
+
+enum class Phase { Open, Record };
+
+FileStatus st(const char* two) { return FileStatus::of(two[0], two[1]); }
+
+FileStatus statusOf(int rc, Phase phase) {
+  switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return FileStatus::error(phase == Phase::Open ? 65 : 68);
+    case SQLITE_FULL:
+      return FileStatus::error(7);
+    case SQLITE_CORRUPT:
+      return FileStatus::error(41);
+    case SQLITE_NOTADB:
+      return FileStatus::error(phase == Phase::Open ? 180 : 41);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return st("37");
+    case SQLITE_ERROR:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+      // A table or column of ours is missing or of another kind: not our layout.
+      return FileStatus::error(180);
+    default:
+      return FileStatus::error(24);
+  }
+}
+
+// One statement, finalized on leaving scope.
+struct Stmt {
+  sqlite3_stmt* s = nullptr;
+  ~Stmt() { sqlite3_finalize(s); }
+};
+
+}  // namespace
+
+struct IndexedFile::Impl {
+  const DosNames& names;
+  std::size_t recordLength;
+  std::size_t keyOffset;
+  std::size_t keyLength;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* readStmt = nullptr;
+  sqlite3_stmt* insertStmt = nullptr;
+  sqlite3_stmt* updateStmt = nullptr;
+  OpenMode mode = OpenMode::Input;
+  bool batch = false;
+
+  Impl(const DosNames& n, std::size_t len, std::size_t off, std::size_t klen)
+      : names(n), recordLength(len), keyOffset(off), keyLength(klen) {}
+
+  bool layoutValid() const { return recordLength > 0 && keyLength > 0 && keyOffset + keyLength <= recordLength; }
+
+  int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+  void shut() {
+    sqlite3_finalize(readStmt);
+    sqlite3_finalize(insertStmt);
+    sqlite3_finalize(updateStmt);
+    readStmt = insertStmt = updateStmt = nullptr;
+    if (db != nullptr) {
+      if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+      sqlite3_close_v2(db);
+    }
+    db = nullptr;
+    batch = false;
+  }
+
+  // Whether the open file is one of ours with our layout. `empty` is set for a database with
+  // no tables at all.
+  FileStatus recognise(bool& empty, bool& sameLayout) {
+    empty = false;
+    sameLayout = false;
+    Stmt count;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &count.s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(count.s);
+    if (rc != SQLITE_ROW) return statusOf(rc, Phase::Open);
+    if (sqlite3_column_int64(count.s, 0) == 0) {
+      empty = true;
+      return st("00");
+    }
+    Stmt meta;
+    rc = sqlite3_prepare_v2(db, "SELECT format, record_length, key_offset, key_length FROM vantm_file", -1,
+                            &meta.s, nullptr);
+    if (rc != SQLITE_OK) return statusOf(rc, Phase::Open);
+    rc = sqlite3_step(meta.s);
+    if (rc == SQLITE_DONE) return FileStatus::error(180);
+    if (rc != SQLITE_ROW) return statusOf(rc, Phase::Open);
+    const auto* fmt = sqlite3_column_text(meta.s, 0);
+    if (fmt == nullptr || std::strcmp(reinterpret_cast<const char*>(fmt), kFormat) != 0)
+      return FileStatus::error(180);
+    sameLayout = sqlite3_column_int64(meta.s, 1) == static_cast<sqlite3_int64>(recordLength) &&
+                 sqlite3_column_int64(meta.s, 2) == static_cast<sqlite3_int64>(keyOffset) &&
+                 sqlite3_column_int64(meta.s, 3) == static_cast<sqlite3_int64>(keyLength);
+    return st("00");
+  }
+
+  // Makes the (empty or ours) database hold our tables with no records. Inside the open's
+  // write transaction.
+  int createTables(bool dropOld) {
+    std::string sql;
+    if (dropOld) sql += "DROP TABLE IF EXISTS records; DROP TABLE IF EXISTS vantm_file;";
+    sql += "PRAGMA application_id = " + std::to_string(kApplicationId) + "; PRAGMA user_version = 1;";
+    sql += "CREATE TABLE vantm_file (format TEXT NOT NULL, record_length INTEGER NOT NULL, "
+           "key_offset INTEGER NOT NULL, key_length INTEGER NOT NULL);";
+    sql += "INSERT INTO vantm_file VALUES ('" + std::string(kFormat) + "', " + std::to_string(recordLength) +
+           ", " + std::to_string(keyOffset) + ", " + std::to_string(keyLength) + ");";
+    sql += "CREATE TABLE records (key BLOB NOT NULL PRIMARY KEY CHECK (length(key) = " +
+           std::to_string(keyLength) + "), record BLOB NOT NULL CHECK (length(record) = " +
+           std::to_string(recordLength) + ")) WITHOUT ROWID;";
+    return exec(sql.c_str());
+  }
+
+  FileStatus prepareRecordStatements() {
+    int rc = sqlite3_prepare_v3(db, "SELECT record FROM records WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                                &readStmt, nullptr);
+    if (rc == SQLITE_OK)
+      rc = sqlite3_prepare_v3(db, "INSERT INTO records (key, record) VALUES (?1, ?2)", -1,
+                              SQLITE_PREPARE_PERSISTENT, &insertStmt, nullptr);
+    if (rc == SQLITE_OK)
+      rc = sqlite3_prepare_v3(db, "UPDATE records SET record = ?2 WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                              &updateStmt, nullptr);
+    return rc == SQLITE_OK ? st("00") : statusOf(rc, Phase::Open);
+  }
+
+  FileStatus open(std::string_view name, OpenMode m) {
+    if (db != nullptr) return st("41");
+    if (!layoutValid()) return FileStatus::error(180);
+    std::string path = names.resolve(name);
+    if (upToFirstSpace(name).empty()) return m == OpenMode::Output ? st("30") : st("35");
+    struct stat sb{};
+    bool exists = ::stat(path.c_str(), &sb) == 0;
+    if (exists && S_ISDIR(sb.st_mode)) return FileStatus::error(180);
+    if (!exists && m != OpenMode::Output) return st("35");
+
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (m == OpenMode::Output) flags |= SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      shut();
+      if (!exists) return st("30");
+      return rc == SQLITE_CANTOPEN ? st("37") : statusOf(rc, Phase::Open);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
+    if (m != OpenMode::Input && sqlite3_db_readonly(db, "main") == 1) {
+      shut();
+      return st("37");
+    }
+    exec("PRAGMA synchronous = FULL; PRAGMA cell_size_check = ON;");
+    if (m == OpenMode::Input) exec("PRAGMA query_only = ON;");
+
+    FileStatus result = st("00");
+    bool empty = false;
+    bool sameLayout = false;
+    if (m == OpenMode::Output) {
+      // Look and rebuild under one write lock, so nobody changes the file in between.
+      rc = exec("BEGIN IMMEDIATE");
+      if (rc != SQLITE_OK) {
+        result = statusOf(rc, Phase::Open);
+      } else {
+        result = recognise(empty, sameLayout);
+        if (result.ok()) {
+          rc = createTables(!empty);
+          if (rc == SQLITE_OK) rc = exec("COMMIT");
+          if (rc != SQLITE_OK) result = statusOf(rc, Phase::Open);
+        }
+      }
+    } else {
+      result = recognise(empty, sameLayout);
+      if (result.ok() && (empty || !sameLayout)) result = FileStatus::error(180);
+    }
+    if (result.ok()) result = prepareRecordStatements();
+    if (!result.ok()) {
+      shut();
+      return result;
+    }
+    mode = m;
+    return result;
+  }
+
+  const char* keyOf(const char* record) const { return record + keyOffset; }
+
+  // A write ends the batch's read transaction, so that it commits on its own.
+  void suspendBatch() {
+    if (batch && !sqlite3_get_autocommit(db)) exec("COMMIT");
+  }
+  void resumeBatch() {
+    if (batch && sqlite3_get_autocommit(db)) exec("BEGIN");
+  }
+  // After a failed change nothing may stay half done (the batch was ended before it).
+  void settle() {
+    if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+  }
+
+  FileStatus read(char* record) {
+    if (db == nullptr) return FileStatus::error(2);
+    if (mode == OpenMode::Output) return st("47");
+    sqlite3_bind_blob(readStmt, 1, keyOf(record), static_cast<int>(keyLength), SQLITE_STATIC);
+    int rc = sqlite3_step(readStmt);
+    FileStatus result;
+    if (rc == SQLITE_ROW) {
+      const void* blob = sqlite3_column_blob(readStmt, 0);
+      auto n = static_cast<std::size_t>(sqlite3_column_bytes(readStmt, 0));
+      if (blob == nullptr || n != recordLength ||
+          std::memcmp(static_cast<const char*>(blob) + keyOffset, keyOf(record), keyLength) != 0) {
+        result = FileStatus::error(43);
+      } else {
+        std::memcpy(record, blob, recordLength);
+        result = st("00");
+      }
+    } else if (rc == SQLITE_DONE) {
+      result = st("23");
+    } else {
+      result = statusOf(rc, Phase::Record);
+    }
+    sqlite3_reset(readStmt);
+    sqlite3_clear_bindings(readStmt);
+    return result;
+  }
+
+  FileStatus change(sqlite3_stmt* stmt, const char* record, bool insert) {
+    suspendBatch();
+    sqlite3_bind_blob(stmt, 1, keyOf(record), static_cast<int>(keyLength), SQLITE_STATIC);
+    sqlite3_bind_blob(stmt, 2, record, static_cast<int>(recordLength), SQLITE_STATIC);
+    int rc = sqlite3_step(stmt);
+    FileStatus result;
+    if (rc == SQLITE_DONE) {
+      result = (!insert && sqlite3_changes(db) == 0) ? st("23") : st("00");
+    } else if (rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+      result = st("22");
+    } else if ((rc & 0xFF) == SQLITE_CONSTRAINT) {
+      result = FileStatus::error(43);
+    } else {
+      result = statusOf(rc, Phase::Record);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    settle();
+    resumeBatch();
+    return result;
+  }
+};
+
+IndexedFile::IndexedFile(const DosNames& names, std::size_t recordLength, std::size_t keyOffset,
+                         std::size_t keyLength)
+    : impl_(std::make_unique<Impl>(names, recordLength, keyOffset, keyLength)) {}
+
+IndexedFile::~IndexedFile() { impl_->shut(); }
+
+FileStatus IndexedFile::open(std::string_view name, OpenMode mode) { return impl_->open(name, mode); }
+
+FileStatus IndexedFile::close() {
+  if (impl_->db == nullptr) return FileStatus::error(2);
+  endReadBatch();
+  impl_->shut();
+  return FileStatus::of('0', '0');
+}
+
+FileStatus IndexedFile::read(char* record) { return impl_->read(record); }
+
+FileStatus IndexedFile::write(const char* record) {
+  if (impl_->db == nullptr) return FileStatus::error(2);
+  if (impl_->mode == OpenMode::Input) return FileStatus::of('4', '8');
+  return impl_->change(impl_->insertStmt, record, true);
+}
+
+FileStatus IndexedFile::rewrite(const char* record) {
+  if (impl_->db == nullptr) return FileStatus::error(2);
+  if (impl_->mode != OpenMode::InputOutput) return FileStatus::of('4', '9');
+  return impl_->change(impl_->updateStmt, record, false);
+}
+
+bool IndexedFile::isOpen() const { return impl_->db != nullptr; }
+
+void IndexedFile::beginReadBatch() {
+  if (impl_->db == nullptr || impl_->batch) return;
+  if (impl_->exec("BEGIN") == SQLITE_OK) impl_->batch = true;
+}
+
+void IndexedFile::endReadBatch() {
+  if (impl_->db == nullptr || !impl_->batch) return;
+  impl_->batch = false;
+  if (!sqlite3_get_autocommit(impl_->db) && impl_->exec("COMMIT") != SQLITE_OK) impl_->exec("ROLLBACK");
+}
+
 }  // namespace vantm
