@@ -8,6 +8,9 @@
 namespace vantm {
 
 void evaluaTeclas(Shell& sh);
+// The reminder check of the evaluation: REMINDER-TIME (HHMM) is not "0000" and is not later
+// than the hours and minutes of the time of day (read into TIME-NOW).
+bool reminderDue(Shell& sh);
 void enterBack(Shell& sh);
 void enterEnter(Shell& sh);
 // SET-TECLAS: function keys 0-54 and special keys 3-14 end an entry.
