@@ -1,0 +1,625 @@
+// The terminal console on ncursesw; see terminal.h.
+//
+// Layout of the work:
+//   - ncurses keeps the picture (stdscr) and sends the terminal only what differs; this file
+//     hands it only the cells that changed since the last present.
+//   - Input never goes through ncurses: the tty is opened a second time, non-blocking, and
+//     read after poll() says there is something; a self-pipe wakes the same poll() when
+//     SIGWINCH or SIGCONT arrives, so a resize or a continue is handled in the reading
+//     thread, outside the signal handler.
+//   - The signal handlers do only async-signal-safe work: write() a byte string prepared at
+//     start (mouse off, attributes off, cursor on, keypad off, normal screen) to the tty,
+//     tcsetattr() the modes saved at start, then the default action.
+#include "terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "cp437.h"
+#include "key_decoder.h"
+#include "terminal_colour.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace vantm {
+namespace {
+
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr char kTooSmall[] = "La ventana es demasiado pequena: se necesitan 80x25";
+constexpr int kDefaultEscDelayMs = 25;
+
+constexpr std::array<int, 10> kFatalSignals = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP, SIGPIPE,
+                                               SIGABRT, SIGBUS,  SIGFPE,  SIGILL, SIGSEGV};
+
+// ---- State shared with the signal handlers (one console at a time) ----------------------
+
+// 1 while the terminal is in the console's mode and must be given back on a fatal signal.
+volatile sig_atomic_t gActive = 0;
+int gTtyFd = -1;
+struct termios gSavedModes;
+char gRestore[512];
+std::size_t gRestoreLen = 0;
+int gWakeRead = -1;
+int gWakeWrite = -1;
+std::terminate_handler gPreviousTerminate = nullptr;
+bool gInstance = false;
+bool gHandlersInstalled = false;
+
+struct SavedAction {
+  int sig;
+  struct sigaction old;
+};
+std::array<SavedAction, kFatalSignals.size() + 3> gOldActions{};
+std::size_t gOldCount = 0;
+
+void writeAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Gives the terminal back. Async-signal-safe.
+void restoreTerminal() {
+  if (!gActive) return;
+  gActive = 0;
+  writeAll(gTtyFd, gRestore, gRestoreLen);
+  ::tcsetattr(gTtyFd, TCSANOW, &gSavedModes);
+}
+
+void wake(char what) {
+  if (gWakeWrite >= 0) {
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t w = ::write(gWakeWrite, &what, 1);
+    errno = saved;
+  }
+}
+
+void unblockAndRaise(int sig) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+}
+
+void setAction(int sig, void (*handler)(int)) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(sig, &sa, nullptr);
+}
+
+void onFatalSignal(int sig) {
+  restoreTerminal();
+  setAction(sig, SIG_DFL);
+  unblockAndRaise(sig);
+}
+
+void onStop(int) {
+  const int saved = errno;
+  const bool wasActive = gActive != 0;
+  restoreTerminal();
+  setAction(SIGTSTP, SIG_DFL);
+  unblockAndRaise(SIGTSTP);
+  // Continued.
+  setAction(SIGTSTP, onStop);
+  if (wasActive) wake('C');
+  errno = saved;
+}
+
+void onContinue(int) { wake('C'); }
+void onResize(int) { wake('W'); }
+
+void onTerminate() {
+  restoreTerminal();
+  if (gPreviousTerminate) gPreviousTerminate();
+  std::abort();
+}
+
+void installHandlers() {
+  gOldCount = 0;
+  auto install = [](int sig, void (*handler)(int)) {
+    SavedAction& s = gOldActions[gOldCount++];
+    s.sig = sig;
+    ::sigaction(sig, nullptr, &s.old);
+    setAction(sig, handler);
+  };
+  for (int sig : kFatalSignals) install(sig, onFatalSignal);
+  install(SIGTSTP, onStop);
+  install(SIGCONT, onContinue);
+  install(SIGWINCH, onResize);
+  gPreviousTerminate = std::set_terminate(onTerminate);
+  gHandlersInstalled = true;
+}
+
+void removeHandlers() {
+  if (!gHandlersInstalled) return;
+  gHandlersInstalled = false;
+  for (std::size_t i = 0; i < gOldCount; ++i) ::sigaction(gOldActions[i].sig, &gOldActions[i].old, nullptr);
+  gOldCount = 0;
+  std::set_terminate(gPreviousTerminate);
+  gPreviousTerminate = nullptr;
+}
+
+// A terminfo string capability without its padding ("$<5>"), or "" when the terminal has
+// none.
+std::string capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+bool localeIsUtf8() {
+  const char* cs = nl_langinfo(CODESET);
+  return cs != nullptr && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+int escDelayFromEnvironment() {
+  const char* s = std::getenv("ESCDELAY");
+  if (s == nullptr || *s == '\0') return kDefaultEscDelayMs;
+  char* end = nullptr;
+  const long v = std::strtol(s, &end, 10);
+  if (*end != '\0' || v < 0 || v > 10000) return kDefaultEscDelayMs;
+  return static_cast<int>(v);
+}
+
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
+
+}  // namespace
+
+struct TerminalConsole::Impl {
+  using Clock = std::chrono::steady_clock;
+
+  int ttyFd = -1;   // output and modes; owned through outFile
+  int inFd = -1;    // input, non-blocking
+  FILE* outFile = nullptr;
+  FILE* inFile = nullptr;  // handed to ncurses, never read
+  SCREEN* scr = nullptr;
+  ColourMode mode = ColourMode::Mono;
+  std::array<short, 256> pairs{};  // colour pair of each (fg, bg) combination, 0 = none yet
+  int nextPair = 1;
+  std::string enterString;
+
+  // The last frame the shell presented, and what stdscr holds of it.
+  std::array<std::uint8_t, kCells> chars{};
+  std::array<std::uint8_t, kCells> attrs{};
+  std::array<std::uint8_t, kCells> shownChars{};
+  std::array<std::uint8_t, kCells> shownAttrs{};
+  bool haveFrame = false;
+  bool cursorOn = false;
+  int cursorRow = 0;
+  int cursorCol = 0;
+
+  int rows = 0;
+  int cols = 0;
+  int offRow = 0;
+  int offCol = 0;
+  bool tooSmall = false;
+  bool mouseOn = false;
+  bool suspended = false;
+
+  KeyDecoder decoder;
+  int escDelayMs = kDefaultEscDelayMs;
+  Clock::time_point lastByte{};
+
+  void open(int fd);
+  void close();
+  short pairFor(const CellStyle& s);
+  void putCell(int i);
+  void paint(bool all);
+  void placeCursor();
+  void checkSize();
+  void drainWakes();
+  void reenter();
+};
+
+void TerminalConsole::Impl::open(int fd) {
+  ttyFd = fd;
+  if (!::isatty(ttyFd)) fail("vantm: la salida no es un terminal");
+  // A second open file description for reading, so the non-blocking flag does not reach
+  // ncurses' output. When the name cannot be reopened, reads stay blocking; poll() comes
+  // first, so they still never wait.
+  if (const char* name = ::ttyname(ttyFd)) inFd = ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (inFd < 0) inFd = ::fcntl(ttyFd, F_DUPFD_CLOEXEC, 0);
+  if (inFd < 0) fail(std::string("vantm: no se puede leer el terminal: ") + std::strerror(errno));
+
+  if (::tcgetattr(ttyFd, &gSavedModes) != 0) fail(std::string("vantm: terminal: ") + std::strerror(errno));
+  gTtyFd = ttyFd;
+
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') fail("vantm: la variable TERM no esta definida");
+
+  if (!localeIsUtf8()) {
+    std::setlocale(LC_CTYPE, "");
+    if (!localeIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) fail(std::string("vantm: pipe: ") + std::strerror(errno));
+  gWakeRead = pipeFds[0];
+  gWakeWrite = pipeFds[1];
+
+  // Our handlers go in before newterm, so ncurses installs none of its own.
+  installHandlers();
+
+  const int inCopy = ::fcntl(ttyFd, F_DUPFD_CLOEXEC, 0);
+  outFile = ::fdopen(ttyFd, "w");
+  inFile = inCopy >= 0 ? ::fdopen(inCopy, "r") : nullptr;
+  if (outFile == nullptr || inFile == nullptr) {
+    if (inFile == nullptr && inCopy >= 0) ::close(inCopy);
+    fail(std::string("vantm: terminal: ") + std::strerror(errno));
+  }
+  scr = ::newterm(term, outFile, inFile);
+  if (scr == nullptr) fail(std::string("vantm: terminal desconocido: TERM=") + term);
+  ::set_term(scr);
+
+  ::cbreak();
+  ::noecho();
+  ::nonl();
+  ::typeahead(-1);  // never break an update off for input ncurses does not read anyway
+  ::idlok(stdscr, FALSE);
+  ::idcok(stdscr, FALSE);
+  ::leaveok(stdscr, TRUE);
+  ::scrollok(stdscr, FALSE);
+  ::curs_set(0);
+  // Ctrl-S and Ctrl-Q are keys, not flow control.
+  struct termios t;
+  if (::tcgetattr(ttyFd, &t) == 0) {
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    ::tcsetattr(ttyFd, TCSANOW, &t);
+  }
+  ::def_prog_mode();
+
+  if (::has_colors() && ::start_color() == OK) {
+    if (COLORS >= 16 && COLOR_PAIRS > 256) {
+      mode = ColourMode::Colour16;
+    } else if (COLORS >= 8 && COLOR_PAIRS > 1) {
+      mode = ColourMode::Colour8;
+    }
+  }
+
+  std::string restore = "\x18";  // cancels an escape sequence cut off by the signal
+  restore += kMouseOff;
+  restore += capability("sgr0");
+  restore += capability("cnorm");
+  restore += capability("rmkx");
+  restore += capability("rmcup");
+  if (restore.size() > sizeof gRestore) restore.resize(sizeof gRestore);
+  std::memcpy(gRestore, restore.data(), restore.size());
+  gRestoreLen = restore.size();
+  enterString = capability("smcup");
+
+  escDelayMs = escDelayFromEnvironment();
+  gActive = 1;
+  checkSize();
+}
+
+void TerminalConsole::Impl::close() {
+  if (scr != nullptr) {
+    if (!suspended) {
+      if (mouseOn) writeAll(ttyFd, kMouseOff, sizeof kMouseOff - 1);
+      ::endwin();
+    }
+    ::delscreen(scr);
+    scr = nullptr;
+  }
+  gActive = 0;
+  if (gTtyFd >= 0) ::tcsetattr(gTtyFd, TCSANOW, &gSavedModes);
+  removeHandlers();
+  if (outFile) std::fclose(outFile);
+  if (inFile) std::fclose(inFile);
+  if (inFd >= 0) ::close(inFd);
+  if (gWakeRead >= 0) ::close(gWakeRead);
+  if (gWakeWrite >= 0) ::close(gWakeWrite);
+  gWakeRead = gWakeWrite = -1;
+  gTtyFd = -1;
+  outFile = inFile = nullptr;
+  inFd = -1;
+}
+
+short TerminalConsole::Impl::pairFor(const CellStyle& s) {
+  if (mode == ColourMode::Mono) return 0;
+  const std::size_t key = static_cast<std::size_t>(s.fg * 16 + s.bg);
+  if (pairs[key] != 0) return pairs[key];
+  if (nextPair < COLOR_PAIRS) {
+    pairs[key] = static_cast<short>(nextPair++);
+    ::init_pair(pairs[key], static_cast<short>(s.fg), static_cast<short>(s.bg));
+    return pairs[key];
+  }
+  // Out of pairs (a terminal with fewer than every combination): keep at least the
+  // background right by borrowing a pair that has it.
+  for (int fg = 0; fg < 16; ++fg) {
+    const short p = pairs[static_cast<std::size_t>(fg * 16 + s.bg)];
+    if (p != 0) return p;
+  }
+  return 0;
+}
+
+void TerminalConsole::Impl::putCell(int i) {
+  const CellStyle s = styleOf(attrs[static_cast<std::size_t>(i)], mode);
+  attr_t a = A_NORMAL;
+  if (s.bold) a |= A_BOLD;
+  if (s.reverse) a |= A_REVERSE;
+  wchar_t text[2] = {static_cast<wchar_t>(cp437::toUnicode(chars[static_cast<std::size_t>(i)])), L'\0'};
+  cchar_t cc;
+  ::setcchar(&cc, text, a, pairFor(s), nullptr);
+  ::mvwadd_wch(stdscr, offRow + i / kCols, offCol + i % kCols, &cc);
+}
+
+void TerminalConsole::Impl::paint(bool all) {
+  for (int i = 0; i < kCells; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (all || chars[k] != shownChars[k] || attrs[k] != shownAttrs[k]) {
+      putCell(i);
+      shownChars[k] = chars[k];
+      shownAttrs[k] = attrs[k];
+    }
+  }
+}
+
+void TerminalConsole::Impl::placeCursor() {
+  if (cursorOn) {
+    ::leaveok(stdscr, FALSE);
+    ::curs_set(1);
+    ::wmove(stdscr, offRow + cursorRow, offCol + cursorCol);
+  } else {
+    ::curs_set(0);
+    ::leaveok(stdscr, TRUE);
+  }
+}
+
+// Takes the terminal's size, lays the screen out on it and repaints everything.
+void TerminalConsole::Impl::checkSize() {
+  struct winsize ws;
+  int r = LINES;
+  int c = COLS;
+  if (::ioctl(ttyFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    r = ws.ws_row;
+    c = ws.ws_col;
+  }
+  if (r != LINES || c != COLS) ::resizeterm(r, c);
+  rows = r;
+  cols = c;
+  tooSmall = rows < kRows || cols < kCols;
+  offRow = tooSmall ? 0 : (rows - kRows) / 2;
+  offCol = tooSmall ? 0 : (cols - kCols) / 2;
+  decoder.setOrigin(offRow, offCol);
+
+  ::wattrset(stdscr, A_NORMAL);
+  ::werase(stdscr);
+  ::clearok(curscr, TRUE);
+  if (tooSmall) {
+    // The message, broken into lines as wide as the terminal.
+    const int len = static_cast<int>(sizeof kTooSmall - 1);
+    for (int at = 0, line = 0; at < len && line < rows; at += cols, ++line) {
+      ::mvwaddnstr(stdscr, line, 0, kTooSmall + at, cols);
+    }
+    ::curs_set(0);
+    ::leaveok(stdscr, TRUE);
+  } else if (haveFrame) {
+    paint(true);
+    placeCursor();
+  }
+  ::wnoutrefresh(stdscr);
+  ::doupdate();
+}
+
+void TerminalConsole::Impl::drainWakes() {
+  char buf[64];
+  bool resize = false;
+  bool cont = false;
+  for (;;) {
+    const ssize_t n = ::read(gWakeRead, buf, sizeof buf);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buf[i] == 'W') resize = true;
+      if (buf[i] == 'C') cont = true;
+    }
+  }
+  if (suspended) return;  // resume() lays the screen out afresh
+  if (cont) {
+    reenter();
+  } else if (resize) {
+    checkSize();
+  }
+}
+
+// After a stop: the terminal is in its normal mode again; take it back and redraw.
+void TerminalConsole::Impl::reenter() {
+  ::reset_prog_mode();
+  writeAll(ttyFd, enterString.data(), enterString.size());
+  if (mouseOn) writeAll(ttyFd, kMouseOn, sizeof kMouseOn - 1);
+  // ncurses believes the cursor is as it left it; make it send the state again.
+  ::curs_set(1);
+  ::curs_set(0);
+  gActive = 1;
+  checkSize();
+}
+
+TerminalConsole::TerminalConsole(const std::string& ttyPath) : impl_(std::make_unique<Impl>()) {
+  if (gInstance) throw std::logic_error("TerminalConsole: only one may exist at a time");
+  const int fd = ::open(ttyPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    throw std::runtime_error("vantm: no hay terminal (" + ttyPath + ": " + std::strerror(errno) + ")");
+  }
+  gInstance = true;
+  try {
+    impl_->open(fd);
+  } catch (...) {
+    if (impl_->outFile == nullptr) ::close(fd);
+    impl_->close();
+    gInstance = false;
+    throw;
+  }
+}
+
+TerminalConsole::TerminalConsole(int ttyFd) : impl_(std::make_unique<Impl>()) {
+  if (gInstance) throw std::logic_error("TerminalConsole: only one may exist at a time");
+  const int fd = ::fcntl(ttyFd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) throw std::runtime_error(std::string("vantm: no hay terminal: ") + std::strerror(errno));
+  gInstance = true;
+  try {
+    impl_->open(fd);
+  } catch (...) {
+    if (impl_->outFile == nullptr) ::close(fd);
+    impl_->close();
+    gInstance = false;
+    throw;
+  }
+}
+
+TerminalConsole::~TerminalConsole() {
+  impl_->close();
+  gInstance = false;
+}
+
+void TerminalConsole::present(const ScreenMemory& screen) {
+  Impl& m = *impl_;
+  m.chars = screen.chars();
+  m.attrs = screen.attrs();
+  m.cursorOn = screen.cursorVisible();
+  m.cursorRow = screen.cursorLine() - 1;
+  m.cursorCol = screen.cursorCol() - 1;
+  const bool first = !m.haveFrame;
+  m.haveFrame = true;
+  if (m.suspended) return;
+  m.drainWakes();
+  if (m.tooSmall) return;
+  m.paint(first);
+  m.placeCursor();
+  ::wnoutrefresh(stdscr);
+  ::doupdate();
+}
+
+InputEvent TerminalConsole::read(int timeoutTenths) {
+  using Clock = Impl::Clock;
+  using std::chrono::milliseconds;
+  Impl& m = *impl_;
+  const bool forever = timeoutTenths < 0;
+  const Clock::time_point deadline = forever ? Clock::time_point::max() : Clock::now() + milliseconds(100LL * timeoutTenths);
+
+  for (;;) {
+    while (auto e = m.decoder.next()) {
+      if (!m.tooSmall) return *e;
+    }
+    const Clock::time_point now = Clock::now();
+    Clock::time_point until = deadline;
+    const Clock::time_point escAt = m.lastByte + milliseconds(m.escDelayMs);
+    if (m.decoder.pending() && escAt < until) until = escAt;
+
+    int waitMs = -1;
+    if (until != Clock::time_point::max()) {
+      const auto left = std::chrono::ceil<milliseconds>(until - now).count();
+      waitMs = left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
+    }
+
+    struct pollfd fds[2] = {{m.inFd, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
+    const int r = ::poll(fds, 2, waitMs);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error(std::string("vantm: poll: ") + std::strerror(errno));
+    }
+    if (r == 0) {
+      const Clock::time_point after = Clock::now();
+      if (m.decoder.pending() && after >= escAt) {
+        m.decoder.flush();
+        continue;
+      }
+      if (after >= deadline) {
+        InputEvent timeout;
+        timeout.kind = InputEvent::Kind::Timeout;
+        return timeout;
+      }
+      continue;
+    }
+    if (fds[1].revents & POLLIN) m.drainWakes();
+    if (fds[0].revents & POLLNVAL) throw EndOfInput();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buf[4096];
+      const ssize_t n = ::read(m.inFd, buf, sizeof buf);
+      if (n > 0) {
+        m.decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+        m.lastByte = Clock::now();
+      } else if (n == 0) {
+        throw EndOfInput();
+      } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        throw EndOfInput();  // EIO: the terminal hung up
+      }
+    }
+  }
+}
+
+void TerminalConsole::setMouse(bool on) {
+  Impl& m = *impl_;
+  if (on == m.mouseOn) return;
+  m.mouseOn = on;
+  if (m.suspended) return;
+  if (on) {
+    writeAll(m.ttyFd, kMouseOn, sizeof kMouseOn - 1);
+  } else {
+    writeAll(m.ttyFd, kMouseOff, sizeof kMouseOff - 1);
+  }
+}
+
+void TerminalConsole::suspend() {
+  Impl& m = *impl_;
+  if (m.suspended) return;
+  if (m.mouseOn) writeAll(m.ttyFd, kMouseOff, sizeof kMouseOff - 1);
+  ::endwin();
+  gActive = 0;
+  ::tcsetattr(m.ttyFd, TCSANOW, &gSavedModes);
+  m.suspended = true;
+}
+
+void TerminalConsole::resume() {
+  Impl& m = *impl_;
+  if (!m.suspended) return;
+  m.suspended = false;
+  // Wake-ups that came while the child ran are covered by laying the screen out afresh.
+  char buf[64];
+  while (::read(gWakeRead, buf, sizeof buf) > 0) {
+  }
+  // The first update after endwin() puts ncurses' modes and the alternate screen back.
+  m.checkSize();
+  gActive = 1;
+  if (m.mouseOn) writeAll(m.ttyFd, kMouseOn, sizeof kMouseOn - 1);
+}
+
+}  // namespace vantm
