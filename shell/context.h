@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "runtime/indexed.h"
 #include "runtime/keys.h"
@@ -124,6 +125,9 @@ struct WindowState {
   std::uint8_t windowFlags = 0;
   std::array<char, 1920> windowBuffer{};
   std::array<char, 16> fileDetails{};
+  // The records of the open windows kept in memory as well (record k at k * 1920): they
+  // restore the screen when there is no window file or a record cannot be read back.
+  std::vector<char> windowMemory;
 };
 
 // The parameter file and the help file.
