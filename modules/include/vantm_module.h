@@ -13,6 +13,10 @@
  * the module may change in place (the start-up record is VANTM_SUR_SIZE bytes). A module
  * stays loaded, with its static data, until the shell releases it.
  *
+ * Release unloads the shared object, so the next call starts with fresh static data. A module
+ * written in C++ keeps that only if it has no unique symbols (inline or template statics):
+ * build it with -fno-gnu-unique, or the loader cannot unload it.
+ *
  * Plain C, so that a module may be written in C or C++ and the interface stays the same.
  * Screen positions for display and entry count lines and columns from 1; cell copies count
  * rows and columns from 0, as the shell's own screen routines do.

@@ -128,12 +128,13 @@ TEST_F(ProgramsTest, NameThatIsNotAPlainNameLoadsNothing) {
   EXPECT_EQ(Programs::canonicalName("De$mo_1-x rest"), "DE$MO_1-X");
 }
 
-TEST_F(ProgramsTest, ModuleWithoutEntryOrOfAnotherInterfaceVersionIsNotLoaded) {
+TEST_F(ProgramsTest, ModuleThatCannotRunIsNotLoaded) {
   struct Case {
     const char* name;
     const char* why;
   };
-  for (const Case& c : {Case{"NOSYM", "vantm_program"}, Case{"BADABI", "version 42"}}) {
+  for (const Case& c : {Case{"NOSYM", "vantm_program"}, Case{"BADABI", "version 42"},
+                        Case{"UNRESOLVED", "vantm_function_nobody_provides"}}) {
     SCOPED_TRACE(c.name);
     Record r;
     programs.clearLoadFailure();
