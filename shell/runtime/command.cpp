@@ -128,9 +128,12 @@ std::uint8_t CommandService::run() {
         pid_t w;
         do w = ::waitpid(pid, &status, 0);
         while (w < 0 && errno == EINTR);
-        if (n != static_cast<ssize_t>(sizeof execErr) && w == pid) {
-          ran = true;
-          if (WIFEXITED(status))
+        // End of file on the pipe: the exec went through, so the command line was run.
+        ran = n == 0;
+        if (ran) {
+          if (w != pid)
+            lastExit_ = -1;  // run, but its status could not be collected
+          else if (WIFEXITED(status))
             lastExit_ = WEXITSTATUS(status);
           else if (WIFSIGNALED(status))
             lastExit_ = 128 + WTERMSIG(status);

@@ -33,7 +33,7 @@ class CommandService {
   // Calls function `function` with `parameter`; returns EXEC-RESULT (0 = done).
   std::uint8_t call(std::uint8_t function, std::uint8_t parameter);
   // The exit status of the last command run by function 35 (for tests): the command's exit
-  // code, or 128 + the signal that ended it.
+  // code, 128 + the signal that ended it, or -1 when it could not be collected.
   int lastExitStatus() const { return lastExit_; }
 
   // Seams for tests: the process-creation call and the interpreter's path.

@@ -187,5 +187,19 @@ TEST_F(CommandTest, ChildStartsWithDefaultSignalsAndTheShellsAreRestored) {
   ::sigaction(SIGQUIT, &oldQuit, nullptr);
 }
 
+// With SIGCHLD ignored the system reaps the child itself and its status is lost; the command
+// was run all the same.
+TEST_F(CommandTest, CommandWhoseStatusCannotBeCollectedStillCountsAsRun) {
+  struct sigaction ign {}, old {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  ::sigaction(SIGCHLD, &ign, &old);
+  fs::path out = tmp.path / "ran";
+  EXPECT_EQ(run("touch " + out.string() + "; exit 4"), 0);
+  ::sigaction(SIGCHLD, &old, nullptr);
+  EXPECT_TRUE(fs::exists(out));
+  EXPECT_EQ(service.lastExitStatus(), -1);
+}
+
 }  // namespace
 }  // namespace vantm
