@@ -128,7 +128,7 @@ TEST_F(CommandTest, BlankLineRunsNothing) {
 
 TEST_F(CommandTest, OtherFunctionsAreNotDone) {
   service.setCommandLine(field128("CALC"));
-  for (std::uint8_t f : {0, 1, 14, 16, 34, 36, 255}) EXPECT_NE(service.call(f, 0), 0) << int(f);
+  for (int f : {0, 1, 14, 16, 34, 36, 255}) EXPECT_NE(service.call(static_cast<std::uint8_t>(f), 0), 0) << f;
   EXPECT_TRUE(console.log.empty());
 }
 

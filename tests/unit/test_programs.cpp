@@ -290,7 +290,7 @@ TEST_F(DemoAppTest, Demoapp2LeavesARestartRequestOrAPendingLetter) {
     SCOPED_TRACE(c.keys);
     rec.set(59, " ");
     rec.set(60, "0");
-    ScreenMemory shown = run("DEMOAPP2", c.keys);
+    run("DEMOAPP2", c.keys);
     EXPECT_EQ(rec.at(60, 1)[0], c.restart);
     EXPECT_EQ(rec.at(59, 1)[0], c.pending);
     EXPECT_TRUE(rt.screen == before);
