@@ -49,6 +49,7 @@ void menuWait(Shell& sh, int col) {
   spec.line = 24;
   spec.col = col;
   spec.startBlank = true;
+  spec.keepCells = true;
   sh.rt.screen.setCursor(24, col);
   sh.in.keyStatus = acceptField(sh.rt, &sh.m.answer, 1, spec);
 }

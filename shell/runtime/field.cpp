@@ -40,13 +40,14 @@ class Entry {
       col0_ = std::max(spec.col, 1) - 1;
     }
     attr_ = spec.attr;
+    shown_ = !spec.keepCells;
     if (spec.startBlank) std::fill_n(field_, editLen_, ' ');
   }
 
   KeyStatus run() {
     const int timeout = rt_.entryTimeoutTenths;
     for (;;) {
-      draw();
+      if (shown_) draw();
       placeCursor();
       rt_.present();
       const InputEvent ev = rt_.console.read(timeout);
@@ -61,12 +62,14 @@ class Entry {
           return {kTypeTerminator, kTermEnter, 0};
         case InputEvent::Kind::Char:
           if (ev.ch < 0x20 || editLen_ == 0) break;
+          shown_ = true;
           if (type(ev.ch)) {
             draw();
             return {kTypeTerminator, kTermFilled, 0};
           }
           break;
         case InputEvent::Kind::Backspace:
+          shown_ = true;
           backspace();
           break;
         case InputEvent::Kind::Function:
@@ -80,6 +83,7 @@ class Entry {
             }
             return {kTypeSpecial, ev.code, 0};
           }
+          shown_ = true;
           edit(ev.code);
           break;
       }
@@ -173,6 +177,7 @@ class Entry {
   int row0_ = 0;
   int col0_ = 0;
   int attr_ = -1;
+  bool shown_ = true;
   int pos_ = 0;
   int first_ = 0;
   bool insert_ = false;

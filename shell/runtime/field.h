@@ -53,6 +53,9 @@ struct EntrySpec {
   int window = 0;         // columns shown; 0 = the whole field (one line)
   int attr = -1;          // attribute of the field's cells; -1 keeps what the screen has there
   bool startBlank = false;  // the field is cleared to spaces when the entry begins
+  bool keepCells = false;   // the field's cells keep what the screen shows there until a
+                            // key changes the field (the menu waits, whose one-character
+                            // entry lies inside the selection indicator)
   int lines = 1;          // a multi-line field: `lines` lines of len / lines characters, one
                           // under the other from (line, col)
 };
