@@ -1,3 +1,84 @@
-// The vantm program: builds or reads the start-up record, runs the shell, exits with
-// CALL-STATUS.
-int main() { return 0; }
+// The vantm program: builds or reads the start-up record, runs the shell on the terminal,
+// exits with CALL-STATUS.
+//
+//   vantm                 a fresh start on the installation in the current directory
+//   vantm RECORD-FILE     starts with the 5352-character start-up record held in that file
+//
+// Settings (environment): VANTM_HOME (drive C; default the current directory),
+// VANTM_DRIVE_<letter> (other drives), VANTM_MODULES (the module directory; default
+// "modules" beside the program), ESCDELAY (milliseconds a lone Esc waits, default 25).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "context.h"
+#include "runtime/terminal.h"
+#include "start/startup.h"
+
+using namespace vantm;
+
+namespace {
+
+bool readRecord(const char* path, StartupRecord& rec) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    std::fprintf(stderr, "vantm: no se puede leer el registro de arranque '%s'\n", path);
+    return false;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (bytes.size() != StartupRecord::kSize) {
+    std::fprintf(stderr, "vantm: el registro de arranque '%s' tiene %zu caracteres; deben ser %zu\n", path,
+                 bytes.size(), StartupRecord::kSize);
+    return false;
+  }
+  std::copy(bytes.begin(), bytes.end(), rec.bytes.begin());
+  return true;
+}
+
+std::string moduleDirectory(const char* argv0) {
+  if (const char* d = std::getenv("VANTM_MODULES"); d && *d) return d;
+  std::string self = argv0 ? argv0 : "";
+  auto slash = self.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/modules";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    std::fprintf(stderr, "uso: vantm [fichero-registro-de-arranque]\n");
+    return 2;
+  }
+  StartupRecord rec = defaultStartupRecord();
+  if (argc == 2 && !readRecord(argv[1], rec)) return 2;
+
+  std::uint16_t code = 0;
+  bool ended = false;
+  {
+    std::unique_ptr<TerminalConsole> console;
+    try {
+      console = std::make_unique<TerminalConsole>();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "vantm: %s\n", e.what());
+      return 1;
+    }
+    SystemClock clock;
+    Runtime rt(*console, clock);
+    rt.programs.setModuleDirectory(moduleDirectory(argv[0]));
+    Shell sh(rt);
+    try {
+      code = vantmMain(sh, rec.data());
+    } catch (const EndOfInput&) {
+      code = sh.callStatus;
+    }
+    vantmClose(sh);
+    ended = rt.screen.lineText(1, 1, 21) == "Fin ejecucion sistema";
+  }
+  // The terminal is back in its normal screen: leave the closing line where the user sees it.
+  if (ended) std::printf("Fin ejecucion sistema\n");
+  return code;
+}
