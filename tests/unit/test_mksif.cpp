@@ -67,7 +67,7 @@ const char* const kBox =
     "# a framed box\n"
     "rect 2 4 6 3\n"
     "palette\n"
-    "  f 1F\n"
+    "  f 1F   # frame\n"
     "  t 3e\n"
     "  s 0\n"
     "picture\n"

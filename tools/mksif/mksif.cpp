@@ -2,8 +2,9 @@
 //
 //   mksif <input.txt> <output.SIF>
 //
-// The input is UTF-8, one statement per line; blank lines and lines whose first non-blank
-// character is '#' are ignored outside the picture and colour grids (and inside them too):
+// The input is UTF-8, one statement per line. Blank lines and lines whose first non-blank
+// character is '#' are ignored, anywhere; a statement (not a grid line) may end with a
+// comment from '#' on:
 //
 //   rect TOP LEFT WIDTH HEIGHT   the rectangle, decimal; TOP and LEFT count from 0. Optional;
 //                                the default is the full screen, 0 0 80 25. It must lie on the
@@ -178,8 +179,9 @@ class Compiler {
       gridLine(raw, lineNo);
       return;
     }
-    const auto w = words(t);
-    if (w[0] == "rect" ) {
+    // A statement may end with a comment.
+    const auto w = words(t.substr(0, t.find('#')));
+    if (w[0] == "rect") {
       rect(w, lineNo);
       section_ = Section::None;
     } else if (w[0] == "palette" || w[0] == "picture" || w[0] == "colours") {
