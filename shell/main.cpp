@@ -39,11 +39,9 @@ bool readRecord(const char* path, StartupRecord& rec) {
   return true;
 }
 
-std::string moduleDirectory(const char* argv0) {
+std::string moduleDirectory() {
   if (const char* d = std::getenv("VANTM_MODULES"); d && *d) return d;
-  std::string self = argv0 ? argv0 : "";
-  auto slash = self.rfind('/');
-  return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/modules";
+  return Programs::defaultModuleDirectory();
 }
 
 }  // namespace
@@ -68,7 +66,7 @@ int main(int argc, char** argv) {
     }
     SystemClock clock;
     Runtime rt(*console, clock);
-    rt.programs.setModuleDirectory(moduleDirectory(argv[0]));
+    rt.programs.setModuleDirectory(moduleDirectory());
     Shell sh(rt);
     try {
       code = vantmMain(sh, rec.data());

@@ -7,6 +7,7 @@
 #include "console.h"
 #include "files.h"
 #include "keys.h"
+#include "module_host.h"
 #include "programs.h"
 #include "screen.h"
 
@@ -31,6 +32,8 @@ struct Runtime {
   ByteFiles files;
   Programs programs;
   CommandService commands;
+  // The screen and keyboard services that modules called by name receive.
+  ModuleHost moduleHost{*this};
 
   // Shows screen memory on the console.
   void present() { console.present(screen); }
