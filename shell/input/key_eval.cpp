@@ -88,7 +88,10 @@ void evaluaTeclas(Shell& sh) {
   if (sh.keyType() == kTypeSpecial && sh.keyCode() == skey::MousePress) mouseInField(sh);
 
   // Each test below reads KEY-STATUS as it stands: the exit question's own entry replaces it.
-  if (sh.keyCode() == fkey::Esc) exitQuestion(sh);
+  // Escape is told by its code whatever the key's type, but an entry that timed out is no key
+  // at all (its code byte is 0 too): it never asks the exit question.
+  const bool key = sh.keyType() == kTypeFunction || sh.keyType() == kTypeSpecial;
+  if (key && sh.keyCode() == fkey::Esc) exitQuestion(sh);
   if (sh.keyCode() == fkey::F1) {
     dispHelp(sh);
     sh.in.keyAction = 'V';

@@ -60,6 +60,26 @@ TEST(EvaluaTeclas, EscapeAnsweredNoGoesOn) {
   }
 }
 
+TEST(EvaluaTeclas, EscapeReportedAsASpecialKeyAsksToo) {
+  EvalFixture f;
+  f.key(kTypeSpecial, fkey::Esc);
+  f.console.type("n");
+  evaluaTeclas(f.sh);
+  EXPECT_EQ(f.line(24, 1, 24), "Abandona la aplicacion ?");
+  EXPECT_EQ(f.console.remaining(), 0u);
+}
+
+// A timed-out entry carries code 0 as escape does; it is no key and asks nothing.
+TEST(EvaluaTeclas, ATimedOutEntryIsNoEscape) {
+  EvalFixture f;
+  f.key(kTypeTimeout, 0);
+  f.console.type("s");
+  evaluaTeclas(f.sh);
+  EXPECT_EQ(f.sh.in.keyAction, 'B');
+  EXPECT_EQ(f.console.remaining(), 1u);
+  EXPECT_EQ(f.line(24), std::string(80, ' '));
+}
+
 TEST(EvaluaTeclas, EscapeAnsweredYesEndsTheRun) {
   for (const char* yes : {"s", "S"}) {
     EvalFixture f;

@@ -7,6 +7,7 @@
 
 #include "apps/tasks.h"
 #include "input/key_eval.h"
+#include "screen/windows.h"
 #include "tests/support/fixture.h"
 
 namespace vantm::test {
@@ -193,6 +194,37 @@ TEST(ChainProg, ModuleIsCalledWithTheWholeRecordAndItsChangesAreSeen) {
   EXPECT_EQ(f.sh.sur.bytes[5351], '#');
   EXPECT_FALSE(f.console.mouseOn());  // released before the module ran
   EXPECT_TRUE(f.sh.paramet.isOpen());  // reopened so the task list can be read
+  EXPECT_EQ(std::string(f.sh.fe.entry(kParametEntry).data(), 2), "00");
+}
+
+TEST(ChainProg, TheWindowFileIsClosedForTheModuleAndOpenedAgain) {
+  ChainFixture f;
+  openWindows(f.sh);
+  const FileHandle before = f.sh.win.windowFileHandle;
+  ASSERT_NE(before, kNoHandle);
+  f.rt.screen.display(5, 5, "menu", kAttrNormal);
+  bool presented = false;
+  f.rt.programs.registerBuiltin("MODVISTA", [&](std::span<void*>) {
+    presented = f.console.lastFrame() == f.rt.screen;
+    return 0;
+  });
+  f.choose("Tarea", "MODVISTA");
+  chainProg(f.sh);
+  EXPECT_TRUE(presented);  // the module starts on the screen the user saw
+  EXPECT_NE(f.rt.files.closeFile(before), kFileOk);  // closed by the start
+  EXPECT_NE(f.sh.win.windowFileHandle, kNoHandle);
+  EXPECT_NE(f.sh.win.windowFileHandle, before);
+}
+
+TEST(ChainProg, AFailedCloseOfTheParameterFileIsReportedAndTheStartGoesOn) {
+  ChainFixture f;
+  ASSERT_TRUE(f.sh.paramet.close().ok());
+  f.console.type("x");  // the key of the file-error report
+  f.choose("Tarea", "MODPRUEB");
+  chainProg(f.sh);
+  EXPECT_EQ(f.calls.size(), 1u);
+  EXPECT_EQ(f.console.remaining(), 0u);
+  EXPECT_TRUE(f.sh.paramet.isOpen());
   EXPECT_EQ(std::string(f.sh.fe.entry(kParametEntry).data(), 2), "00");
 }
 
