@@ -20,8 +20,8 @@ cat >"$probe" <<'CPP'
 #include <cstdint>
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }
 CPP
-if ! clang++ -fsanitize=fuzzer,address "$probe" -o "$work/probe" >/dev/null 2>&1; then
-  echo "SKIP: the libFuzzer runtime is not installed"
+if ! clang++ -fsanitize=fuzzer,address,undefined "$probe" -o "$work/probe" >/dev/null 2>&1; then
+  echo "SKIP: the libFuzzer or sanitizer runtime is not installed"
   exit 0
 fi
 
