@@ -115,11 +115,29 @@ struct Digits {
   auto operator<=>(std::string_view s) const { return view() <=> s; }
 };
 
-// Upper-cases n characters in place: ASCII "a"-"z" only; every other byte stays as it is
-// (accented letters and box characters included).
+// Upper-cases n characters in place (the selected item of a menu shows in capitals): "a"-"z"
+// and the code page 437 letters of the Spanish texts; box characters and the rest stay.
 inline void toUpper(char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 'a' + 'A');
+  for (std::size_t i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(p[i]);
+    if (c >= 'a' && c <= 'z') {
+      p[i] = static_cast<char>(c - 'a' + 'A');
+      continue;
+    }
+    // Code page 437 letters of the Spanish texts: those with a capital in the page take it;
+    // a, i, o, u with an acute accent have none and become the plain capital.
+    switch (c) {
+      case 0xA4: p[i] = '\xA5'; break;  // ñ -> Ñ
+      case 0x82: p[i] = '\x90'; break;  // é -> É
+      case 0x81: p[i] = '\x9A'; break;  // ü -> Ü
+      case 0x87: p[i] = '\x80'; break;  // ç -> Ç
+      case 0xA0: p[i] = 'A'; break;      // á
+      case 0xA1: p[i] = 'I'; break;      // í
+      case 0xA2: p[i] = 'O'; break;      // ó
+      case 0xA3: p[i] = 'U'; break;      // ú
+      default: break;
+    }
+  }
 }
 
 // Big-endian helpers for the numeric fields held in bytes.

@@ -352,11 +352,13 @@ TEST(MenuDraw, SubMenuItemBackToNormalAtTheCallersColumn) {
   EXPECT_EQ(m.textWork, " Informes                ");
 }
 
-TEST(TextUpper, OnlyAsciiLettersChange) {
+TEST(TextUpper, LettersBecomeCapitalsAndTheRestStays) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {" tEsoreria ", " TESORERIA "},
       {"az{`@[AZ09", "AZ{`@[AZ09"},
-      {"a\xA4\x81\xC4z", "A\xA4\x81\xC4Z"},  // code page 437 letters and box characters stay
+      {"a\xA4\x81\xC4z", "A\xA5\x9A\xC4Z"},  // ñ -> Ñ, ü -> Ü; box characters stay
+      {"Modificaci\xA2n", "MODIFICACION"},      // ó has no capital in the page: O
+      {"\xA0\xA1\xA3\x82\x87", "AIU\x90\x80"},
   };
   for (const auto& [in, want] : cases) {
     std::string s = in;

@@ -1,0 +1,54 @@
+# Shared helpers of the end-to-end tests: a private tmux server, polling for screen text.
+# Usage: source lib.sh; start_vantm <build> [extra env...]; wait_for TEXT; keys ...; finish
+set -u
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed"
+  exit 0
+fi
+SOCK="vantm-e2e-$$-$RANDOM"
+TMUX_CMD=(tmux -L "$SOCK" -f /dev/null)
+cleanup() { "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true; [ -n "${WORK:-}" ] && rm -rf "$WORK"; }
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- screen ----"
+  screen_text
+  echo "----------------"
+  exit 1
+}
+
+screen_text() { "${TMUX_CMD[@]}" capture-pane -p -t e2e 2>/dev/null; }
+
+# wait_for TEXT [SECONDS]: polls the screen until TEXT shows.
+wait_for() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if screen_text | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  fail "waited ${limit}s for: $text"
+}
+
+# wait_gone TEXT [SECONDS]
+wait_gone() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if ! screen_text | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  fail "waited ${limit}s for this to go: $text"
+}
+
+keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; sleep 0.15; }
+
+# start_vantm BUILD [ARGS...]: runs the shell on a fresh copy of the demo installation in an
+# 80x25 pane; when the shell ends the pane shows "EXIT=<code>".
+start_vantm() {
+  local build=$1
+  shift
+  WORK=$(mktemp -d)
+  cp -r "$build/demo-install/." "$WORK/"
+  "${TMUX_CMD[@]}" new-session -d -s e2e -x 80 -y 25 \
+    "cd '$WORK' && VANTM_HOME='$WORK' VANTM_MODULES='$build/modules' TERM=${E2E_TERM:-xterm-256color} '$build/vantm' $* ; echo EXIT=\$?; sleep 60"
+}
