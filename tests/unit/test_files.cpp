@@ -1,0 +1,222 @@
+// The byte-stream and directory routines: handles, reads and writes at offsets, the
+// existence check with its details, the copy, and the current drive and directory.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "files.h"
+#include "text.h"
+
+namespace vantm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ByteFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "vantm-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = fs::canonical(tmpl);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    names_.mapDrive('C', dir_.string());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::current_path(old_, ec);
+    fs::remove_all(dir_, ec);
+  }
+  std::string slurp(const std::string& rel) const {
+    std::ifstream f(dir_ / rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  void put(const std::string& rel, const std::string& bytes) const { std::ofstream(dir_ / rel, std::ios::binary) << bytes; }
+
+  fs::path dir_;
+  fs::path old_;
+  DosNames names_;
+  ByteFiles files_{names_};
+};
+
+TEST_F(ByteFilesTest, CreateWriteAndReadAtOffsets) {
+  FileHandle h = kNoHandle;
+  ASSERT_EQ(files_.createFile("SCREN000.VMM    ", 3, 0, 0, h), 0);
+  EXPECT_NE(h, kNoHandle);
+  // Records of 1920 bytes at k * 1920, written out of order, and one far past 4 GiB.
+  std::string a(1920, 'a'), b(1920, 'b');
+  EXPECT_EQ(files_.writeFile(h, 3 * 1920, 1920, 0, b.data()), 0);
+  EXPECT_EQ(files_.writeFile(h, 0, 1920, 0, a.data()), 0);
+  const std::uint64_t far = (std::uint64_t{5} << 30) + 7;
+  EXPECT_EQ(files_.writeFile(h, far, 3, 0, "xyz"), 0);
+  std::string got(1920, '?');
+  EXPECT_EQ(files_.readFile(h, 3 * 1920, 1920, 0, got.data()), 0);
+  EXPECT_EQ(got, b);
+  EXPECT_EQ(files_.readFile(h, 0, 1920, 0, got.data()), 0);
+  EXPECT_EQ(got, a);
+  char three[3];
+  EXPECT_EQ(files_.readFile(h, far, 3, 0, three), 0);
+  EXPECT_EQ(std::string(three, 3), "xyz");
+  // Past the end: what is there is read and the call says so.
+  char tail[5] = {'.', '.', '.', '.', '.'};
+  EXPECT_EQ(files_.readFile(h, far + 1, 5, 0, tail), kFileEndOfFile);
+  EXPECT_EQ(std::string(tail, 5), "yz...");
+  EXPECT_EQ(files_.closeFile(h), 0);
+  EXPECT_EQ(fs::file_size(dir_ / "SCREN000.VMM"), far + 3);
+}
+
+TEST_F(ByteFilesTest, AccessModesAndHandles) {
+  put("data.bin", "0123456789");
+  struct Case {
+    std::uint8_t access;
+    int open;       // result of the open
+    bool canRead;
+    bool canWrite;
+  } cases[] = {{1, 0, true, false}, {2, 0, false, true}, {3, 0, true, true}, {0, kFileBadArgument, false, false},
+               {4, kFileBadArgument, false, false}};
+  for (const auto& c : cases) {
+    FileHandle h = kNoHandle;
+    EXPECT_EQ(files_.openFile("DATA.BIN", c.access, 0, 0, h), c.open) << int(c.access);
+    if (c.open != 0) {
+      EXPECT_EQ(h, kNoHandle);
+      continue;
+    }
+    char buf[2];
+    EXPECT_EQ(files_.readFile(h, 2, 2, 0, buf) == 0, c.canRead) << int(c.access);
+    EXPECT_EQ(files_.writeFile(h, 8, 2, 0, "ab") == 0, c.canWrite) << int(c.access);
+    EXPECT_EQ(files_.closeFile(h), 0);
+    EXPECT_NE(files_.closeFile(h), 0) << "a closed handle is unknown";
+    EXPECT_NE(files_.readFile(h, 0, 1, 0, buf), 0);
+  }
+  EXPECT_EQ(slurp("data.bin"), "01234567ab");
+
+  // A missing file or a directory does not open, and the handle stays as it was.
+  FileHandle h = kNoHandle;
+  EXPECT_EQ(files_.openFile("NONE.DAT", 3, 0, 0, h), kFileNotFound);
+  fs::create_directory(dir_ / "sub");
+  EXPECT_NE(files_.openFile("SUB", 1, 0, 0, h), 0);
+  EXPECT_EQ(files_.openFile("Q:\\X", 1, 0, 0, h), kFileNotFound);
+  EXPECT_NE(files_.createFile("Q:\\X", 3, 0, 0, h), 0);
+  EXPECT_EQ(h, kNoHandle);
+  EXPECT_NE(files_.writeFile(kNoHandle, 0, 1, 0, "x"), 0);
+}
+
+TEST_F(ByteFilesTest, CreateEmptiesAnExistingFileAndHandlesDiffer) {
+  put("W.VMM", std::string(5000, 'z'));
+  FileHandle h1 = kNoHandle, h2 = kNoHandle;
+  ASSERT_EQ(files_.createFile("w.vmm", 3, 0, 0, h1), 0);
+  EXPECT_EQ(fs::file_size(dir_ / "W.VMM"), 0u);
+  ASSERT_EQ(files_.openFile("W.VMM", 3, 0, 0, h2), 0);
+  EXPECT_NE(h1, h2);
+  EXPECT_NE(h2, kNoHandle);
+  EXPECT_EQ(files_.closeFile(h1), 0);
+  EXPECT_EQ(files_.closeFile(h2), 0);
+}
+
+TEST_F(ByteFilesTest, CheckFileExistGivesSizeAndDate) {
+  put("HELP.DAT", std::string(70000, 'h'));
+  struct timespec times[2] = {};
+  std::tm tm{};
+  tm.tm_year = 2026 - 1900;
+  tm.tm_mon = 11;
+  tm.tm_mday = 31;
+  tm.tm_hour = 23;
+  tm.tm_min = 58;
+  tm.tm_sec = 7;
+  tm.tm_isdst = -1;
+  times[0].tv_sec = times[1].tv_sec = std::mktime(&tm);
+  times[1].tv_nsec = 420000000;
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / "HELP.DAT").c_str(), times, 0), 0);
+
+  char d[16] = {};
+  EXPECT_EQ(files_.checkFileExist("help.dat                ", d), 0);
+  EXPECT_EQ(std::string(d, 8), std::string("\0\0\0\0\0\x01\x11\x70", 8));  // 70000
+  EXPECT_EQ(d[8], 31);
+  EXPECT_EQ(d[9], 12);
+  EXPECT_EQ(getBE(d + 10, 2), 2026u);
+  EXPECT_EQ(d[12], 23);
+  EXPECT_EQ(d[13], 58);
+  EXPECT_EQ(d[14], 7);
+  EXPECT_EQ(d[15], 42);
+
+  EXPECT_NE(files_.checkFileExist("MISSING.DAT", d), 0);
+  EXPECT_NE(files_.checkFileExist("        ", d), 0);
+  fs::create_directory(dir_ / "SCREN000.VMM");
+  EXPECT_EQ(files_.checkFileExist("SCREN000.VMM", nullptr), 0) << "a directory exists too";
+}
+
+TEST_F(ByteFilesTest, CopyFile) {
+  put("VENTAS.DAT", "datos de ventas");
+  put("OLD.DAT", "un contenido anterior mucho mas largo");
+  ASSERT_EQ(::link((dir_ / "VENTAS.DAT").c_str(), (dir_ / "LINKED.DAT").c_str()), 0);
+  struct Case {
+    const char* from;
+    const char* to;
+    bool ok;
+  } cases[] = {
+      {"ventas.dat", "COPIA.DAT", true},    // a new target
+      {"VENTAS.DAT", "old.dat", true},      // overwrites a longer one entirely
+      {"NADA.DAT", "OTRO.DAT", false},      // missing source: nothing made
+      {"VENTAS.DAT", "Ventas.Dat", false},  // itself under another spelling
+      {"VENTAS.DAT", "LINKED.DAT", false},  // itself through a link
+      {"VENTAS.DAT", "NODIR\\X.DAT", false},
+      {"VENTAS.DAT", "        ", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files_.copyFile(c.from, c.to) == 0, c.ok) << c.from << " -> " << c.to;
+  EXPECT_EQ(slurp("COPIA.DAT"), "datos de ventas");
+  EXPECT_EQ(slurp("OLD.DAT"), "datos de ventas");
+  EXPECT_FALSE(fs::exists(dir_ / "OTRO.DAT"));
+  EXPECT_EQ(slurp("VENTAS.DAT"), "datos de ventas");
+  // A large file is copied whole.
+  std::string big(300000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31);
+  put("BIG.DAT", big);
+  EXPECT_EQ(files_.copyFile("BIG.DAT", "BIG2.DAT"), 0);
+  EXPECT_EQ(slurp("BIG2.DAT"), big);
+}
+
+TEST_F(ByteFilesTest, DriveAndDirectories) {
+  char letter = ' ';
+  EXPECT_EQ(files_.readDrive(letter), 0);
+  EXPECT_EQ(letter, 'C');
+
+  EXPECT_EQ(files_.createDir("DATOS   "), 0);
+  EXPECT_NE(files_.createDir("datos"), 0) << "exists already";
+  EXPECT_EQ(files_.changeDir("datos"), 0);  // any case
+  EXPECT_EQ(files_.createDir("2026"), 0);
+  EXPECT_EQ(files_.changeDir("2026"), 0);
+  char dir[40];
+  EXPECT_EQ(files_.readDir(dir, 40), 0);
+  EXPECT_EQ(std::string(dir, 40), "DATOS\\2026" + std::string(30, ' '));
+  char small[5] = {'k', 'e', 'e', 'p', '!'};
+  EXPECT_NE(files_.readDir(small, 5), 0);
+  EXPECT_EQ(std::string(small, 5), "keep!");
+
+  // The text read is what a change of directory takes back.
+  EXPECT_EQ(files_.changeDir("\\"), 0);
+  EXPECT_EQ(files_.changeDir(std::string(dir, 40)), 0);
+  EXPECT_EQ(fs::current_path(), dir_ / "DATOS" / "2026");
+  EXPECT_EQ(files_.changeDir("..\\.."), 0);
+  EXPECT_EQ(fs::current_path(), dir_);
+  EXPECT_EQ(files_.readDir(dir, 40), 0);
+  EXPECT_EQ(std::string(dir, 40), std::string(40, ' '));
+
+  EXPECT_NE(files_.deleteDir("DATOS"), 0) << "not empty";
+  EXPECT_EQ(files_.deleteDir("datos\\2026"), 0);
+  EXPECT_EQ(files_.deleteDir("DATOS"), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "DATOS"));
+  EXPECT_NE(files_.deleteDir("DATOS"), 0);
+  EXPECT_NE(files_.changeDir("NOWHERE"), 0);
+  EXPECT_NE(files_.changeDir("        "), 0);
+  EXPECT_NE(files_.createDir("Q:\\X"), 0);
+  EXPECT_EQ(fs::current_path(), dir_);
+}
+
+}  // namespace
+}  // namespace vantm
