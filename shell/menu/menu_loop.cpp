@@ -740,13 +740,6 @@ class Loop {
     }
   }
 
-  bool reminderDue() {
-    auto rem = sh_.sur.reminderTime();
-    if (rem == "0000") return false;
-    sh_.in.timeNow = sh_.rt.clock.timeHHMMSSCC();
-    return rem.view() <= sh_.in.timeNow.view().substr(0, 4);
-  }
-
   MenuStep rtimeOut() {
     if (key().type == kTypeFunction || key().type == kTypeSpecial) return evaluationOfWait();
     auto saved = parsePos(m_.drawPos.view());
@@ -761,7 +754,7 @@ class Loop {
     for (int line = 1; line <= 11 && !keyPressed; ++line) {
       for (int col = 1; col <= 74 && !keyPressed; ++col) {
         m_.drawPos.set(line * 100 + col);
-        if (reminderDue()) {
+        if (reminderDue(sh_)) {
           // The reminder's own save goes to a copy of its own: slot 4 keeps the menu screen.
           ScreenMemory idle = screen;
           agenda(sh_);
