@@ -308,6 +308,9 @@ void TerminalConsole::Impl::open(int fd) {
   ::def_prog_mode();
 
   if (::has_colors() && ::start_color() == OK) {
+    // Colour pair 0 (the margins round the screen, the too-small message) is the terminal's
+    // own default; returning to it after each update then costs the least.
+    ::use_default_colors();
     if (COLORS >= 16 && COLOR_PAIRS > 256) {
       mode = ColourMode::Colour16;
     } else if (COLORS >= 8 && COLOR_PAIRS > 1) {

@@ -1,0 +1,170 @@
+// Bytes the terminal console writes to the terminal: a menu highlight moving one item, and a
+// whole new screen. The console runs on a pseudo-terminal; the bytes are counted on the
+// master side and reported as counters (bytes per operation).
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "screen.h"
+#include "terminal.h"
+
+namespace {
+
+using vantm::ScreenMemory;
+
+class Pty {
+ public:
+  Pty(int rows, int cols) {
+    struct winsize ws {};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) std::abort();
+    ::fcntl(master_, F_SETFL, O_NONBLOCK);
+  }
+  ~Pty() {
+    ::close(master_);
+    ::close(slave_);
+  }
+  int slave() const { return slave_; }
+
+  // Bytes that reached the terminal since the last call; waits until the output is quiet.
+  std::size_t drain() {
+    std::size_t total = 0;
+    char buf[65536];
+    int wait = 200;
+    for (;;) {
+      struct pollfd p = {master_, POLLIN, 0};
+      if (::poll(&p, 1, wait) <= 0) break;
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      total += static_cast<std::size_t>(n);
+      wait = 5;
+    }
+    return total;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+constexpr std::uint8_t kMenu = 0x30;       // items of a pull-down: black on cyan
+constexpr std::uint8_t kHighlight = 0x2F;  // the chosen item: bright white on green
+constexpr int kItems = 8;
+constexpr int kItemLine = 5;
+constexpr int kItemCol = 23;
+
+void drawItem(ScreenMemory& s, int item, std::uint8_t attr) {
+  std::string text = " " + std::to_string(item + 1) + " Opcion del menu";
+  text.resize(16, ' ');
+  s.display(kItemLine + item, kItemCol, text, attr);
+}
+
+ScreenMemory menuScreen() {
+  ScreenMemory s;
+  s.clear(0x17);
+  s.display(1, 1, std::string(80, ' '), 0x70);
+  for (int i = 0; i < kItems; ++i) drawItem(s, i, i == 0 ? kHighlight : kMenu);
+  s.setCursorVisible(false);
+  return s;
+}
+
+// A whole screen: a double-line box, and inside it lines of ten coloured runs. Dense runs
+// are all characters (a box line and text); form runs are a short word and blanks, as a data
+// entry screen looks.
+ScreenMemory fullScreen(int variant, bool dense) {
+  ScreenMemory s;
+  s.clear(0x1F);
+  const std::string top = "\xC9" + std::string(78, '\xCD') + "\xBB";
+  const std::string bottom = "\xC8" + std::string(78, '\xCD') + "\xBC";
+  s.display(1, 1, top, 0x1F);
+  for (int line = 2; line <= 24; ++line) {
+    s.display(line, 1, "\xBA", 0x1F);
+    for (int run = 0; run < 10; ++run) {
+      const auto attr = static_cast<std::uint8_t>(((run + variant) % 7 + 1) << 4 | ((run + line) % 15 + 1));
+      const char letter = static_cast<char>('A' + (line + run + variant) % 26);
+      std::string text(run == 9 ? 6 : 8, dense ? letter : ' ');
+      if (dense) {
+        text[0] = '\xB3';
+      } else {
+        text.replace(0, 3, std::string(3, letter));
+      }
+      s.display(line, 2 + run * 8, text, attr);
+    }
+    s.display(line, 80, "\xBA", 0x1F);
+  }
+  s.display(25, 1, bottom, 0x1F);
+  s.setCursorVisible(false);
+  return s;
+}
+
+void BM_HighlightMove(benchmark::State& state) {
+  ::setenv("TERM", "xterm-256color", 1);
+  Pty pty(30, 100);
+  vantm::TerminalConsole con(pty.slave());
+  ScreenMemory s = menuScreen();
+  con.present(s);
+  pty.drain();
+  int at = 0;
+  std::size_t bytes = 0;
+  std::size_t moves = 0;
+  for (auto _ : state) {
+    const int next = (at + 1) % kItems;
+    drawItem(s, at, kMenu);
+    drawItem(s, next, kHighlight);
+    con.present(s);
+    bytes += pty.drain();
+    ++moves;
+    at = next;
+  }
+  state.counters["bytes_per_move"] = static_cast<double>(bytes) / static_cast<double>(moves);
+}
+BENCHMARK(BM_HighlightMove)->Iterations(40);
+
+// Every cell of the screen changes: arg 0 a form screen, arg 1 a dense one.
+void BM_FullScreen(benchmark::State& state) {
+  ::setenv("TERM", "xterm-256color", 1);
+  const bool dense = state.range(0) != 0;
+  Pty pty(30, 100);
+  vantm::TerminalConsole con(pty.slave());
+  con.present(fullScreen(0, dense));
+  pty.drain();
+  int variant = 0;
+  std::size_t bytes = 0;
+  std::size_t screens = 0;
+  for (auto _ : state) {
+    variant = (variant + 1) % 5;
+    con.present(fullScreen(variant, dense));
+    bytes += pty.drain();
+    ++screens;
+  }
+  state.counters["bytes_per_screen"] = static_cast<double>(bytes) / static_cast<double>(screens);
+}
+BENCHMARK(BM_FullScreen)->Arg(0)->Arg(1)->Iterations(20);
+
+// The first frame on a fresh console: alternate screen, clear, every cell.
+void BM_FirstFrame(benchmark::State& state) {
+  ::setenv("TERM", "xterm-256color", 1);
+  std::size_t bytes = 0;
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    Pty pty(30, 100);
+    vantm::TerminalConsole con(pty.slave());
+    con.present(fullScreen(0, false));
+    bytes += pty.drain();
+    ++frames;
+  }
+  state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+}
+BENCHMARK(BM_FirstFrame)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,316 @@
+// The terminal console on a pseudo-terminal: what reaches the terminal, what is read from
+// it, and the terminal given back on exit, on hand-over to a child and on a fatal signal.
+#include "terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cp437.h"
+#include "keys.h"
+#include "screen.h"
+
+namespace vantm {
+namespace {
+
+// A pseudo-terminal; the console runs on the slave side, the test plays the terminal on the
+// master side.
+class Pty {
+ public:
+  Pty(int rows, int cols) {
+    struct winsize ws {};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) std::abort();
+    ::fcntl(master_, F_SETFL, O_NONBLOCK);
+    ::tcgetattr(slave_, &original_);
+  }
+  ~Pty() {
+    if (master_ >= 0) ::close(master_);
+    ::close(slave_);
+  }
+  int slave() const { return slave_; }
+  const struct termios& original() const { return original_; }
+
+  void resize(int rows, int cols) {
+    struct winsize ws {};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+  }
+  void type(const std::string& bytes) { [[maybe_unused]] auto n = ::write(master_, bytes.data(), bytes.size()); }
+  void hangUp() {
+    ::close(master_);
+    master_ = -1;
+  }
+
+  // Everything the terminal received since the last call (waits until it has been quiet
+  // for a moment).
+  std::string take() {
+    std::string out;
+    char buf[65536];
+    for (;;) {
+      struct pollfd p = {master_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) break;
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  struct termios original_ {};
+};
+
+bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+// The text of a terminal's output without its escape sequences.
+std::string printable(const std::string& out) {
+  std::string text;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (c == 0x1B) {
+      ++i;
+      if (i < out.size() && (out[i] == '[' || out[i] == '(' || out[i] == ')')) {
+        const bool csi = out[i] == '[';
+        ++i;
+        if (csi) {
+          while (i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7E)) ++i;
+        }
+      }
+      continue;
+    }
+    if (c >= 0x20) text += static_cast<char>(c);
+  }
+  return text;
+}
+
+class TerminalPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("ESCDELAY", "25", 1);
+  }
+};
+
+ScreenMemory boxScreen() {
+  ScreenMemory s;
+  s.clear(0x1F);
+  s.display(1, 1, "\xC9\xCD\xCD\xBB", 0x1F);
+  s.display(2, 1, "\xB3\xC4\xC4\xB3 \x11", 0x1F);
+  s.setCursorVisible(false);
+  return s;
+}
+
+TEST_F(TerminalPty, PresentsCodePageAsUtf8InTheAlternateScreenAndGivesTheTerminalBack) {
+  Pty pty(30, 100);
+  {
+    TerminalConsole con(pty.slave());
+    con.setMouse(true);
+    con.present(boxScreen());
+    const std::string out = pty.take();
+    EXPECT_TRUE(contains(out, "\x1b[?1049h")) << "alternate screen";
+    EXPECT_TRUE(contains(out, "\x1b[?1000h\x1b[?1002h\x1b[?1006h")) << "mouse on";
+    EXPECT_TRUE(contains(out, "\x1b[?25l")) << "cursor hidden";
+    const std::string text = printable(out);
+    EXPECT_TRUE(contains(text, "╔══╗")) << text;
+    EXPECT_TRUE(contains(text, "│──│ ◄")) << text;
+    EXPECT_TRUE(contains(out, "\x1b[97m") || contains(out, ";97m") || contains(out, "\x1b[38;5;15m")) << "bright white";
+
+    struct termios now {};
+    ::tcgetattr(pty.slave(), &now);
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u) << "raw while the console runs";
+  }
+  const std::string out = pty.take();
+  EXPECT_TRUE(contains(out, "\x1b[?1049l")) << "normal screen";
+  EXPECT_TRUE(contains(out, "\x1b[?1000l")) << "mouse off";
+  EXPECT_TRUE(contains(out, "\x1b[?25h")) << "cursor on";
+  struct termios after {};
+  ::tcgetattr(pty.slave(), &after);
+  EXPECT_EQ(after.c_lflag, pty.original().c_lflag);
+  EXPECT_EQ(after.c_iflag, pty.original().c_iflag);
+  EXPECT_EQ(after.c_oflag, pty.original().c_oflag);
+}
+
+TEST_F(TerminalPty, OnlyChangedCellsAreWritten) {
+  Pty pty(25, 80);
+  TerminalConsole con(pty.slave());
+  ScreenMemory s = boxScreen();
+  con.present(s);
+  pty.take();
+
+  con.present(s);
+  EXPECT_EQ(printable(pty.take()), "") << "nothing changed, nothing drawn";
+
+  s.display(10, 30, "Z", 0x2F);
+  con.present(s);
+  const std::string out = pty.take();
+  EXPECT_EQ(printable(out), "Z");
+  EXPECT_LT(out.size(), 40u) << out;
+}
+
+TEST_F(TerminalPty, CursorShownOnlyWhenVisibleAtItsCell) {
+  Pty pty(25, 80);
+  TerminalConsole con(pty.slave());
+  ScreenMemory s = boxScreen();
+  con.present(s);
+  pty.take();
+  s.setCursorVisible(true);
+  s.setCursor(5, 12);
+  con.present(s);
+  const std::string out = pty.take();
+  EXPECT_TRUE(contains(out, "\x1b[?25h") || contains(out, "\x1b[?12;25h")) << out;
+  EXPECT_TRUE(contains(out, "\x1b[5;12H")) << out;
+}
+
+TEST_F(TerminalPty, ReadsKeysWithTimeOutAndLoneEscape) {
+  Pty pty(25, 80);
+  TerminalConsole con(pty.slave());
+  pty.take();
+
+  pty.type("\x1b[1;3S");
+  InputEvent e = con.read(-1);
+  EXPECT_EQ(e.kind, InputEvent::Kind::Function);
+  EXPECT_EQ(e.code, fkey::AltF4);
+
+  e = con.read(1);
+  EXPECT_EQ(e.kind, InputEvent::Kind::Timeout);
+
+  pty.type("\x1b");
+  e = con.read(20);
+  EXPECT_EQ(e.kind, InputEvent::Kind::Function);
+  EXPECT_EQ(e.code, fkey::Esc);
+
+  pty.type("\xc3\xb1\r");
+  e = con.read(-1);
+  EXPECT_EQ(e.kind, InputEvent::Kind::Char);
+  EXPECT_EQ(e.ch, 0xA4);
+  EXPECT_EQ(con.read(-1).kind, InputEvent::Kind::Enter);
+}
+
+TEST_F(TerminalPty, MouseCountsFromTheCentredScreen) {
+  Pty pty(31, 100);  // the screen starts at terminal row 3, column 10 (from 0)
+  TerminalConsole con(pty.slave());
+  con.setMouse(true);
+  pty.take();
+  pty.type("\x1b[<0;5;5M");   // left of the screen: nothing
+  pty.type("\x1b[<0;11;4M");  // its top-left cell
+  InputEvent e = con.read(-1);
+  EXPECT_EQ(e.kind, InputEvent::Kind::Special);
+  EXPECT_EQ(e.code, skey::MousePress);
+  EXPECT_EQ(e.row, 0);
+  EXPECT_EQ(e.col, 0);
+}
+
+TEST_F(TerminalPty, HangUpEndsTheInput) {
+  Pty pty(25, 80);
+  TerminalConsole con(pty.slave());
+  pty.take();
+  pty.hangUp();
+  EXPECT_THROW(con.read(-1), EndOfInput);
+}
+
+TEST_F(TerminalPty, SmallWindowShowsTheMessageUntilResized) {
+  Pty pty(20, 70);
+  TerminalConsole con(pty.slave());
+  con.present(boxScreen());
+  EXPECT_TRUE(contains(printable(pty.take()), "La ventana es demasiado pequena: se necesitan 80x25"));
+
+  pty.type("a");
+  EXPECT_EQ(con.read(2).kind, InputEvent::Kind::Timeout) << "keys are not delivered meanwhile";
+
+  pty.resize(25, 80);
+  ::raise(SIGWINCH);
+  pty.type("b");
+  InputEvent e = con.read(-1);
+  EXPECT_EQ(e.kind, InputEvent::Kind::Char);
+  EXPECT_EQ(e.ch, 'b');
+  EXPECT_TRUE(contains(printable(pty.take()), "╔══╗")) << "redrawn after the resize";
+}
+
+TEST_F(TerminalPty, SuspendHandsTheTerminalOverAndResumeRepaints) {
+  Pty pty(25, 80);
+  TerminalConsole con(pty.slave());
+  con.setMouse(true);
+  con.present(boxScreen());
+  pty.take();
+
+  con.suspend();
+  std::string out = pty.take();
+  EXPECT_TRUE(contains(out, "\x1b[?1049l"));
+  EXPECT_TRUE(contains(out, "\x1b[?1000l"));
+  struct termios t {};
+  ::tcgetattr(pty.slave(), &t);
+  EXPECT_NE(t.c_lflag & ICANON, 0u) << "cooked mode for the child";
+  EXPECT_NE(t.c_lflag & ECHO, 0u);
+
+  con.resume();
+  out = pty.take();
+  EXPECT_TRUE(contains(out, "\x1b[?1049h"));
+  EXPECT_TRUE(contains(out, "\x1b[?1000h"));
+  EXPECT_TRUE(contains(printable(out), "╔══╗")) << "everything repainted";
+  ::tcgetattr(pty.slave(), &t);
+  EXPECT_EQ(t.c_lflag & ICANON, 0u);
+}
+
+// A fatal signal gives the terminal back, then ends the process the default way.
+TEST_F(TerminalPty, FatalSignalRestoresTheTerminal) {
+  for (int sig : {SIGTERM, SIGSEGV}) {
+    Pty pty(25, 80);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TerminalConsole con(pty.slave());
+      con.setMouse(true);
+      con.present(boxScreen());
+      ::raise(sig);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status)) << sig;
+    if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), sig);
+    const std::string out = pty.take();
+    const std::size_t entered = out.find("\x1b[?1049h");
+    const std::size_t left = out.rfind("\x1b[?1049l");
+    ASSERT_NE(entered, std::string::npos);
+    ASSERT_NE(left, std::string::npos) << sig;
+    EXPECT_GT(left, entered);
+    EXPECT_TRUE(contains(out.substr(entered), "\x1b[?1000l"));
+    EXPECT_TRUE(contains(out.substr(entered), "\x1b[?25h"));
+    struct termios t {};
+    ::tcgetattr(pty.slave(), &t);
+    EXPECT_EQ(t.c_lflag, pty.original().c_lflag) << sig;
+  }
+}
+
+TEST_F(TerminalPty, NoTerminalIsAClearError) {
+  try {
+    TerminalConsole con(std::string("/nonexistent/tty"));
+    FAIL() << "constructed without a terminal";
+  } catch (const std::runtime_error& e) {
+    EXPECT_TRUE(contains(e.what(), "/nonexistent/tty")) << e.what();
+  }
+  Pty pty(25, 80);
+  ::setenv("TERM", "no-such-terminal-type", 1);
+  EXPECT_THROW(TerminalConsole con(pty.slave()), std::runtime_error);
+  ::setenv("TERM", "xterm-256color", 1);
+  // The failed attempt left nothing behind: a console can be made again.
+  TerminalConsole again(pty.slave());
+}
+
+}  // namespace
+}  // namespace vantm
