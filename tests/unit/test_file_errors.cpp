@@ -92,6 +92,30 @@ TEST(FileErrorMessages, RecordStatusCopiesTheIndexedStatus) {
   EXPECT_EQ(f.sh.fe.entry(kPrintEntry), (StatusPair{'0', '0'}));
 }
 
+TEST(FileErrorReport, StatusesOfTheIndexedFilesReachTheBox) {
+  // A parameter file that is missing, and a help file whose name is a directory.
+  ShellFixture f;
+  std::filesystem::create_directory(f.dir.path() / "AYUDA.DAT");
+  f.sh.sur.paramFileName().set("PARAMET");
+  f.sh.sur.helpFileName().set("AYUDA.DAT");
+  recordStatus(f.sh, kParametEntry, f.sh.paramet.open("PARAMET", OpenMode::Input));
+  recordStatus(f.sh, kHelpEntry, f.sh.helpFile.open("AYUDA.DAT", OpenMode::InputOutput));
+  ASSERT_EQ(f.sh.fe.entry(kParametEntry)[0], '3');
+  ASSERT_EQ(f.sh.fe.entry(kHelpEntry)[0], '9');
+
+  std::vector<std::string> shown;
+  auto look = [&](const ScreenMemory& s) { shown.push_back(s.lineText(15, 23, 23) + s.lineText(16, 23, 42) + s.lineText(17, 23, 31)); };
+  f.console.then(look).type("x");
+  dec10(f.sh);
+  recordStatus(f.sh, kParametEntry, FileStatus{});  // the next operation on the file succeeded
+  f.console.then(look).type("x");
+  dec10(f.sh);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "3Arch. no encontrado_PARAMET  ");
+  EXPECT_EQ(shown[1], "9Archivo mal formado_AYUDA.DAT");
+  EXPECT_EQ(f.sh.fe.errorCode.str(), "180");
+}
+
 TEST(FileErrorReport, NothingInErrorShowsNothing) {
   ShellFixture f;
   pattern(f.rt.screen);
