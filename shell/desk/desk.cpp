@@ -11,6 +11,5 @@ void rVersion(Shell&) {}
 void rCopia(Shell&) {}
 void rDirec(Shell&) {}
 void rExec(Shell&) {}
-void agenda(Shell&) {}
 
 }  // namespace vantm

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Clicks in a real terminal (xterm SGR mouse reports through tmux): bar title -> application
+# line -> sub-menu line -> task, then back from the module and out through the exit menu.
+build=$1
+source "$(dirname "$0")/lib.sh"
+
+# click ROW COL: a left-button press and release at screen row/column counted from 0.
+click() {
+  local y=$(($1 + 1)) x=$(($2 + 1))
+  "${TMUX_CMD[@]}" send-keys -t e2e -l $'\e'"[<0;${x};${y}M"$'\e'"[<0;${x};${y}m"
+  sleep 0.2
+}
+
+start_vantm "$build"
+wait_for "Terceros"
+click 1 25                 # the UTILIDADES title
+wait_for "Calculadora"
+click 1 5                  # the APLICACIONES title
+wait_for "Terceros"
+click 3 6                  # the Terceros line: its hot letter opens the sub-menu
+wait_for "CLIENTES"
+click 6 30                 # the second sub-menu line: its task list
+wait_for "PROVEEDORES"
+screen_text | sed -n 7p | grep -q "ALTA DE PROVEEDORES" || fail "task list of item 2 not open"
+click 7 55                 # the second task row starts its module
+wait_for "DEMOAPP2"
+keys x
+wait_gone "DEMOAPP2"
+wait_for "LISTADO DE PROVEEDORES"
+click 0 1                  # row 0, column 1 ends the program without a question
+wait_for "EXIT=" 10
+screen_text | grep -q "Fin ejecucion sistema" || fail "no closing line"
+echo "PASS: clicks through bar, application, sub-menu line and task"
