@@ -110,6 +110,8 @@ struct IndexedFile::Impl {
   sqlite3_stmt* readStmt = nullptr;
   sqlite3_stmt* insertStmt = nullptr;
   sqlite3_stmt* updateStmt = nullptr;
+  sqlite3_stmt* beginStmt = nullptr;
+  sqlite3_stmt* commitStmt = nullptr;
   OpenMode mode = OpenMode::Input;
   bool batch = false;
 
@@ -124,7 +126,9 @@ struct IndexedFile::Impl {
     sqlite3_finalize(readStmt);
     sqlite3_finalize(insertStmt);
     sqlite3_finalize(updateStmt);
-    readStmt = insertStmt = updateStmt = nullptr;
+    sqlite3_finalize(beginStmt);
+    sqlite3_finalize(commitStmt);
+    readStmt = insertStmt = updateStmt = beginStmt = commitStmt = nullptr;
     if (db != nullptr) {
       if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
       sqlite3_close_v2(db);
@@ -187,6 +191,8 @@ struct IndexedFile::Impl {
     if (rc == SQLITE_OK)
       rc = sqlite3_prepare_v3(db, "UPDATE records SET record = ?2 WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
                               &updateStmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db, "BEGIN", -1, SQLITE_PREPARE_PERSISTENT, &beginStmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commitStmt, nullptr);
     return rc == SQLITE_OK ? st("00") : statusOf(rc, Phase::Open);
   }
 
@@ -248,12 +254,19 @@ struct IndexedFile::Impl {
 
   const char* keyOf(const char* record) const { return record + keyOffset; }
 
+  // Runs a prepared statement without results once.
+  int run(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
   // A write ends the batch's read transaction, so that it commits on its own.
   void suspendBatch() {
-    if (batch && !sqlite3_get_autocommit(db)) exec("COMMIT");
+    if (batch && !sqlite3_get_autocommit(db)) run(commitStmt);
   }
   void resumeBatch() {
-    if (batch && sqlite3_get_autocommit(db)) exec("BEGIN");
+    if (batch && sqlite3_get_autocommit(db)) run(beginStmt);
   }
   // After a failed change nothing may stay half done (the batch was ended before it).
   void settle() {
@@ -342,13 +355,13 @@ bool IndexedFile::isOpen() const { return impl_->db != nullptr; }
 
 void IndexedFile::beginReadBatch() {
   if (impl_->db == nullptr || impl_->batch) return;
-  if (impl_->exec("BEGIN") == SQLITE_OK) impl_->batch = true;
+  if (impl_->run(impl_->beginStmt) == SQLITE_OK) impl_->batch = true;
 }
 
 void IndexedFile::endReadBatch() {
   if (impl_->db == nullptr || !impl_->batch) return;
   impl_->batch = false;
-  if (!sqlite3_get_autocommit(impl_->db) && impl_->exec("COMMIT") != SQLITE_OK) impl_->exec("ROLLBACK");
+  if (!sqlite3_get_autocommit(impl_->db) && impl_->run(impl_->commitStmt) != SQLITE_OK) impl_->exec("ROLLBACK");
 }
 
 }  // namespace vantm
