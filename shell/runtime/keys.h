@@ -13,6 +13,10 @@
 //   13 Ctrl-left, 14 Ctrl-right; 27 a mouse button press (row and column with it), 28 a mouse
 //   button release.
 // Time-out: type kTypeTimeout ("9").
+// On a terminal (key_decoder.h): a key held with several modifiers takes one row, Alt before
+// Ctrl before Shift (Ctrl-Shift-F1 is 21); modifiers on PageUp/PageDown and on the cursor and
+// editing keys give the plain key, except Ctrl-left/right; Alt with a character key gives
+// nothing.
 #pragma once
 
 #include <array>
