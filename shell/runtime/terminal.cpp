@@ -252,19 +252,19 @@ struct TerminalConsole::Impl {
 
 void TerminalConsole::Impl::open(int fd) {
   ttyFd = fd;
-  if (!::isatty(ttyFd)) fail("vantm: la salida no es un terminal");
+  if (!::isatty(ttyFd)) fail("la salida no es un terminal");
   // A second open file description for reading, so the non-blocking flag does not reach
   // ncurses' output. When the name cannot be reopened, reads stay blocking; poll() comes
   // first, so they still never wait.
   if (const char* name = ::ttyname(ttyFd)) inFd = ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (inFd < 0) inFd = ::fcntl(ttyFd, F_DUPFD_CLOEXEC, 0);
-  if (inFd < 0) fail(std::string("vantm: no se puede leer el terminal: ") + std::strerror(errno));
+  if (inFd < 0) fail(std::string("no se puede leer el terminal: ") + std::strerror(errno));
 
-  if (::tcgetattr(ttyFd, &gSavedModes) != 0) fail(std::string("vantm: terminal: ") + std::strerror(errno));
+  if (::tcgetattr(ttyFd, &gSavedModes) != 0) fail(std::string("terminal: ") + std::strerror(errno));
   gTtyFd = ttyFd;
 
   const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0') fail("vantm: la variable TERM no esta definida");
+  if (term == nullptr || *term == '\0') fail("la variable TERM no esta definida");
 
   if (!localeIsUtf8()) {
     std::setlocale(LC_CTYPE, "");
@@ -272,7 +272,7 @@ void TerminalConsole::Impl::open(int fd) {
   }
 
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) fail(std::string("vantm: pipe: ") + std::strerror(errno));
+  if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) fail(std::string("pipe: ") + std::strerror(errno));
   gWakeRead = pipeFds[0];
   gWakeWrite = pipeFds[1];
 
@@ -284,10 +284,10 @@ void TerminalConsole::Impl::open(int fd) {
   inFile = inCopy >= 0 ? ::fdopen(inCopy, "r") : nullptr;
   if (outFile == nullptr || inFile == nullptr) {
     if (inFile == nullptr && inCopy >= 0) ::close(inCopy);
-    fail(std::string("vantm: terminal: ") + std::strerror(errno));
+    fail(std::string("terminal: ") + std::strerror(errno));
   }
   scr = ::newterm(term, outFile, inFile);
-  if (scr == nullptr) fail(std::string("vantm: terminal desconocido: TERM=") + term);
+  if (scr == nullptr) fail(std::string("terminal desconocido: TERM=") + term);
   ::set_term(scr);
 
   ::cbreak();
@@ -480,7 +480,7 @@ TerminalConsole::TerminalConsole(const std::string& ttyPath) : impl_(std::make_u
   if (gInstance) throw std::logic_error("TerminalConsole: only one may exist at a time");
   const int fd = ::open(ttyPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    throw std::runtime_error("vantm: no hay terminal (" + ttyPath + ": " + std::strerror(errno) + ")");
+    throw std::runtime_error("no hay terminal (" + ttyPath + ": " + std::strerror(errno) + ")");
   }
   gInstance = true;
   try {
@@ -496,7 +496,7 @@ TerminalConsole::TerminalConsole(const std::string& ttyPath) : impl_(std::make_u
 TerminalConsole::TerminalConsole(int ttyFd) : impl_(std::make_unique<Impl>()) {
   if (gInstance) throw std::logic_error("TerminalConsole: only one may exist at a time");
   const int fd = ::fcntl(ttyFd, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) throw std::runtime_error(std::string("vantm: no hay terminal: ") + std::strerror(errno));
+  if (fd < 0) throw std::runtime_error(std::string("no hay terminal: ") + std::strerror(errno));
   gInstance = true;
   try {
     impl_->open(fd);
@@ -557,7 +557,7 @@ InputEvent TerminalConsole::read(int timeoutTenths) {
     const int r = ::poll(fds, 2, waitMs);
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw std::runtime_error(std::string("vantm: poll: ") + std::strerror(errno));
+      throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
     }
     if (r == 0) {
       const Clock::time_point after = Clock::now();

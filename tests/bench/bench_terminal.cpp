@@ -33,6 +33,7 @@ class Pty {
     ::close(slave_);
   }
   int slave() const { return slave_; }
+  void type(const char* bytes, std::size_t n) { [[maybe_unused]] auto w = ::write(master_, bytes, n); }
 
   // Bytes that reached the terminal since the last call; waits until the output is quiet.
   std::size_t drain() {
@@ -164,6 +165,30 @@ void BM_FirstFrame(benchmark::State& state) {
   state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FirstFrame)->Iterations(5);
+
+// A lone Esc: the time from its byte to the event (the escape delay, 25 ms by default).
+void BM_LoneEscape(benchmark::State& state) {
+  ::setenv("TERM", "xterm-256color", 1);
+  Pty pty(30, 100);
+  vantm::TerminalConsole con(pty.slave());
+  pty.drain();
+  for (auto _ : state) {
+    pty.type("\x1b", 1);
+    benchmark::DoNotOptimize(con.read(10));
+  }
+}
+BENCHMARK(BM_LoneEscape)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Waiting with nothing typed: a read that times out after 0.3 s. The CPU column is the
+// processor time such a wait costs.
+void BM_IdleRead(benchmark::State& state) {
+  ::setenv("TERM", "xterm-256color", 1);
+  Pty pty(30, 100);
+  vantm::TerminalConsole con(pty.slave());
+  pty.drain();
+  for (auto _ : state) benchmark::DoNotOptimize(con.read(3));
+}
+BENCHMARK(BM_IdleRead)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -266,34 +267,47 @@ TEST_F(TerminalPty, SuspendHandsTheTerminalOverAndResumeRepaints) {
   EXPECT_EQ(t.c_lflag & ICANON, 0u);
 }
 
-// A fatal signal gives the terminal back, then ends the process the default way.
+// A fatal signal, or std::terminate, gives the terminal back; the process then ends the
+// default way.
 TEST_F(TerminalPty, FatalSignalRestoresTheTerminal) {
-  for (int sig : {SIGTERM, SIGSEGV}) {
+  struct Way {
+    const char* name;
+    void (*end)();
+    int signal;
+  };
+  const Way ways[] = {
+      {"SIGTERM", [] { ::raise(SIGTERM); }, SIGTERM},
+      {"SIGSEGV", [] { ::raise(SIGSEGV); }, SIGSEGV},
+      {"SIGHUP", [] { ::raise(SIGHUP); }, SIGHUP},
+      {"std::terminate", [] { std::terminate(); }, SIGABRT},
+  };
+  for (const Way& way : ways) {
     Pty pty(25, 80);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(2);  // the terminate handler's message is not for the test's output
       TerminalConsole con(pty.slave());
       con.setMouse(true);
       con.present(boxScreen());
-      ::raise(sig);
+      way.end();
       ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status)) << sig;
-    if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(WIFSIGNALED(status)) << way.name;
+    if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), way.signal) << way.name;
     const std::string out = pty.take();
     const std::size_t entered = out.find("\x1b[?1049h");
     const std::size_t left = out.rfind("\x1b[?1049l");
-    ASSERT_NE(entered, std::string::npos);
-    ASSERT_NE(left, std::string::npos) << sig;
-    EXPECT_GT(left, entered);
-    EXPECT_TRUE(contains(out.substr(entered), "\x1b[?1000l"));
-    EXPECT_TRUE(contains(out.substr(entered), "\x1b[?25h"));
+    ASSERT_NE(entered, std::string::npos) << way.name;
+    ASSERT_NE(left, std::string::npos) << way.name;
+    EXPECT_GT(left, entered) << way.name;
+    EXPECT_TRUE(contains(out.substr(entered), "\x1b[?1000l")) << way.name;
+    EXPECT_TRUE(contains(out.substr(entered), "\x1b[?25h")) << way.name;
     struct termios t {};
     ::tcgetattr(pty.slave(), &t);
-    EXPECT_EQ(t.c_lflag, pty.original().c_lflag) << sig;
+    EXPECT_EQ(t.c_lflag, pty.original().c_lflag) << way.name;
   }
 }
 
