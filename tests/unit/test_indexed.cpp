@@ -154,7 +154,9 @@ TEST_F(IndexedDir, EveryCallLeavesItsStatus) {
       case Rewrite: got = f.rewrite(s.record.data()); break;
     }
     EXPECT_EQ(show(got), s.want) << "step " << n;
-    if (!s.wantRecord.empty()) EXPECT_EQ(s.record, s.wantRecord) << "step " << n;
+    if (!s.wantRecord.empty()) {
+      EXPECT_EQ(s.record, s.wantRecord) << "step " << n;
+    }
   }
 }
 
@@ -277,7 +279,9 @@ TEST_F(IndexedDir, DamagedRecordsAreDataErrors) {
   for (const auto& c : cases) {
     std::string r = rec(c.key, "mine");
     EXPECT_EQ(show(f.read(r.data())), c.want) << c.key;
-    if (std::string(c.want) != "00") EXPECT_EQ(r, rec(c.key, "mine")) << "area changed on failure";
+    if (std::string(c.want) != "00") {
+      EXPECT_EQ(r, rec(c.key, "mine")) << "area changed on failure";
+    }
   }
 }
 

@@ -115,7 +115,9 @@ TEST(PackedDecimal, ParsesNumberTexts) {
   for (const auto& c : cases) {
     auto v = decimal::parse(c.text, 12, 5);
     ASSERT_EQ(v.has_value(), c.ok) << c.text;
-    if (v) EXPECT_EQ(*v, c.v) << c.text;
+    if (v) {
+      EXPECT_EQ(*v, c.v) << c.text;
+    }
   }
 }
 
@@ -233,6 +235,14 @@ TEST_F(MkIndexed, LeavesAFileThatIsNotOursAlone) {
   EXPECT_NE(err.find("file status 9/180"), std::string::npos) << err;
   std::ifstream f(dir_ / "OUT");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "notas importantes\n");
+
+  // The output is a host path: another file that differs only in case is not taken for it.
+  std::ofstream(dir_ / "lower.db") << "";
+  std::ofstream(dir_ / "in.txt") << "record\n1 \"AAAAA\"\nend\n";
+  EXPECT_EQ(run("--record-length 40 --key-offset 0 --key-length 5 in.txt LOWER.DB"), 1);
+  EXPECT_NE(err.find("would be taken as the existing"), std::string::npos) << err;
+  EXPECT_EQ(fs::file_size(dir_ / "lower.db"), 0u);
+  EXPECT_FALSE(fs::exists(dir_ / "LOWER.DB"));
 }
 
 // The demo installation's text builds, and its records have the shapes the shell reads.

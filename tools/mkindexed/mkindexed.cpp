@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -262,13 +263,12 @@ int main(int argc, char** argv) {
     vantm::DosNames names;
     names.mapDrive('C', "/");
     vantm::IndexedFile file(names, o.recordLength, o.keyOffset, o.keyLength);
-    std::string out = o.output;
-    if (out.empty() || out[0] != '/') {
-      char buf[4096];
-      if (::getcwd(buf, sizeof buf) == nullptr) throw Failure{"cannot read the current directory"};
-      out = std::string(buf) + "/" + out;
-    }
-    if (out.find(' ') != std::string::npos) throw Failure{"the output name may not contain a space: " + out};
+    std::string out = std::filesystem::absolute(o.output).lexically_normal().string();
+    if (out.find_first_of(" \\") != std::string::npos)
+      throw Failure{"the output name may contain neither a space nor a backslash: " + out};
+    // Names are matched ignoring case; a host tool writes exactly the file it is told to.
+    if (std::string r = names.resolve(out); r != out)
+      throw Failure{"the output name " + out + " would be taken as the existing " + r};
     vantm::FileStatus s = file.open(out, vantm::OpenMode::Output);
     if (!s.ok()) throw Failure{"cannot create " + o.output + ": file status " + statusText(s)};
     for (const auto& r : records) {
