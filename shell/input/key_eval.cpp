@@ -73,6 +73,10 @@ void exitQuestion(Shell& sh) {
 bool reminderDue(Shell& sh) {
   FieldRef reminder = sh.sur.reminderTime();
   if (reminder == "0000") return false;
+  // A reminder time that is not four digits (a record whose caller never set the field)
+  // names no time of day: nothing is due.
+  for (std::size_t i = 0; i < 4; ++i)
+    if (reminder[i] < '0' || reminder[i] > '9') return false;
   sh.in.timeNow = sh.rt.clock.timeHHMMSSCC();
   const int remH = twoDigits(reminder.data());
   const int remM = twoDigits(reminder.data() + 2);

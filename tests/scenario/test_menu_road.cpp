@@ -83,6 +83,7 @@ struct ItemMoveCase {
   const char* name;
   std::vector<std::uint8_t> keys;  // special keys after entering the pull-down
   int expectedItem;
+  friend void PrintTo(const ItemMoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ItemMoves : public Road, public ::testing::WithParamInterface<ItemMoveCase> {};
@@ -124,6 +125,7 @@ struct BarCase {
   std::function<void(ScriptedConsole&)> keys;
   int bar;
   const char* title;  // the emphasised title on line 2 after the keys
+  friend void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BarKeys : public Road, public ::testing::WithParamInterface<BarCase> {};

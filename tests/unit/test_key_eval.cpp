@@ -97,14 +97,14 @@ TEST(ReminderDue, ComparesHoursThenMinutesWithTheClock) {
   } cases[] = {
       {"0000", 9, 0, false}, {"0900", 9, 0, true},  {"0859", 9, 0, true},   {"0901", 9, 0, false},
       {"0830", 9, 15, true}, {"1000", 9, 59, false}, {"0959", 10, 0, true}, {"2359", 23, 59, true},
-      {"0001", 0, 0, false}, {"0001", 0, 1, true},
+      {"0001", 0, 0, false}, {"0001", 0, 1, true},  {"    ", 9, 0, false},  {"08 0", 9, 0, false},
   };
   for (const auto& c : cases) {
     EvalFixture f;
     f.clock.setTime(c.hh, c.mi, 42, 7);
     f.sh.sur.reminderTime().set(c.reminder);
     EXPECT_EQ(reminderDue(f.sh), c.due) << c.reminder << " at " << c.hh << ":" << c.mi;
-    if (std::string_view(c.reminder) != "0000") {
+    if (c.due || std::string_view(c.reminder) == "0901" || std::string_view(c.reminder) == "1000") {
       const std::string hhmm = std::string(1, char('0' + c.hh / 10)) + char('0' + c.hh % 10) + char('0' + c.mi / 10) + char('0' + c.mi % 10);
       EXPECT_EQ(f.sh.in.timeNow.str(), hhmm + "4207");
     }
