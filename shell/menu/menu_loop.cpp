@@ -651,6 +651,9 @@ class Loop {
 
   MenuStep doChainProg() {
     chainProg(sh_);
+    // The mouse was released for the module; the task list that comes back takes clicks
+    // again, as the menu screen does whenever it is painted.
+    if (!sh_.rt.mouseOn) mouseSet(sh_);
     return MenuStep::AccAplicaciones3;
   }
 

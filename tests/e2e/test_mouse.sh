@@ -13,6 +13,8 @@ click() {
 
 start_vantm "$build"
 wait_for "Terceros"
+flag=$("${TMUX_CMD[@]}" display -p -t e2e '#{mouse_any_flag}')
+[ "$flag" = "1" ] || fail "mouse reporting is not on at the menu"
 click 1 25                 # the UTILIDADES title
 wait_for "Calculadora"
 click 1 5                  # the APLICACIONES title
@@ -27,6 +29,8 @@ wait_for "DEMOAPP2"
 keys x
 wait_gone "DEMOAPP2"
 wait_for "LISTADO DE PROVEEDORES"
+flag=$("${TMUX_CMD[@]}" display -p -t e2e '#{mouse_any_flag}')
+[ "$flag" = "1" ] || fail "mouse reporting is off after the module returned"
 click 0 1                  # row 0, column 1 ends the program without a question
 wait_for "EXIT=" 10
 screen_text | grep -q "Fin ejecucion sistema" || fail "no closing line"
