@@ -6,6 +6,7 @@
 // output is created (an existing indexed file of ours is emptied first; anything else is
 // left alone and is an error). The whole input is checked before the output is touched; when
 // a write fails the half-built output is removed. Exit 0 done, 1 error, 2 wrong arguments.
+// The output is a host path taken exactly (no space, no backslash, no case-insensitive match).
 //
 // Input format (UTF-8):
 //   # a comment (a line whose first non-blank character is '#'); blank lines are ignored
