@@ -486,8 +486,9 @@ TerminalConsole::TerminalConsole(const std::string& ttyPath) : impl_(std::make_u
   try {
     impl_->open(fd);
   } catch (...) {
-    if (impl_->outFile == nullptr) ::close(fd);
+    const bool handedOver = impl_->outFile != nullptr;  // then closing outFile closes fd
     impl_->close();
+    if (!handedOver) ::close(fd);
     gInstance = false;
     throw;
   }
@@ -501,8 +502,9 @@ TerminalConsole::TerminalConsole(int ttyFd) : impl_(std::make_unique<Impl>()) {
   try {
     impl_->open(fd);
   } catch (...) {
-    if (impl_->outFile == nullptr) ::close(fd);
+    const bool handedOver = impl_->outFile != nullptr;  // then closing outFile closes fd
     impl_->close();
+    if (!handedOver) ::close(fd);
     gInstance = false;
     throw;
   }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,39 @@ TEST_F(TerminalPty, OnlyChangedCellsAreWritten) {
   const std::string out = pty.take();
   EXPECT_EQ(printable(out), "Z");
   EXPECT_LT(out.size(), 40u) << out;
+}
+
+// The colour mode follows what the terminal can do: 16 colours exactly, 8 with bold for the
+// bright foregrounds, none with reverse video and bold.
+TEST_F(TerminalPty, ColoursFollowTheTerminalsAbilities) {
+  struct Case {
+    const char* term;
+    std::uint8_t attr;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const std::vector<Case> table = {
+      {"xterm-256color", 0x3E, {"\x1b[93m", "\x1b[46m"}, {}},
+      {"xterm-256color", 0x8F, {"\x1b[97m", "\x1b[100m"}, {"\x1b[5m"}},
+      {"linux", 0x3E, {"\x1b[33m", "\x1b[46m", "1m"}, {"\x1b[93m"}},
+      {"linux", 0x8F, {"\x1b[37m", "\x1b[40m", "1m"}, {"\x1b[100m", ";5m"}},
+      {"vt100", 0x30, {"7m"}, {"\x1b[30m", "\x1b[46m"}},
+      {"vt100", 0x3E, {"1m"}, {"7m"}},
+  };
+  for (const Case& c : table) {
+    ::setenv("TERM", c.term, 1);
+    Pty pty(25, 80);
+    TerminalConsole con(pty.slave());
+    ScreenMemory s;
+    s.setCursorVisible(false);
+    con.present(s);
+    pty.take();
+    s.display(3, 2, "AB", c.attr);
+    con.present(s);
+    const std::string out = pty.take();
+    for (const std::string& want : c.present) EXPECT_TRUE(contains(out, want)) << c.term << " " << int(c.attr) << ": " << want;
+    for (const std::string& not_ : c.absent) EXPECT_FALSE(contains(out, not_)) << c.term << " " << int(c.attr) << ": " << not_;
+  }
 }
 
 TEST_F(TerminalPty, CursorShownOnlyWhenVisibleAtItsCell) {
