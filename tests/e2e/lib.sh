@@ -40,15 +40,25 @@ wait_gone() {
   fail "waited ${limit}s for this to go: $text"
 }
 
+# pane_flag NAME: a tmux format flag of the pane (alternate_on, mouse_any_flag, cursor_flag).
+pane_flag() { "${TMUX_CMD[@]}" display -p -t e2e "#{$1}"; }
+
 keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; sleep 0.15; }
 
-# start_vantm BUILD [ARGS...]: runs the shell on a fresh copy of the demo installation in an
-# 80x25 pane; when the shell ends the pane shows "EXIT=<code>".
+# prepare_install BUILD: a fresh copy of the demo installation in $WORK (a test may change
+# it before start_vantm).
+prepare_install() {
+  WORK=$(mktemp -d)
+  cp -r "$1/demo-install/." "$WORK/"
+}
+
+# start_vantm BUILD [ARGS...]: runs the shell on the copy of the demo installation (made now
+# unless prepare_install made it) in an 80x25 pane; when the shell ends the pane shows
+# "EXIT=<code>".
 start_vantm() {
   local build=$1
   shift
-  WORK=$(mktemp -d)
-  cp -r "$build/demo-install/." "$WORK/"
+  [ -n "${WORK:-}" ] || prepare_install "$build"
   "${TMUX_CMD[@]}" new-session -d -s e2e -x 80 -y 25 \
     "cd '$WORK' && VANTM_HOME='$WORK' VANTM_MODULES='$build/modules' TERM=${E2E_TERM:-xterm-256color} '$build/vantm' $* ; echo EXIT=\$?; sleep 60"
 }
