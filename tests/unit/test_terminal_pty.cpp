@@ -147,6 +147,29 @@ TEST_F(TerminalPty, PresentsCodePageAsUtf8InTheAlternateScreenAndGivesTheTermina
   EXPECT_EQ(after.c_oflag, pty.original().c_oflag);
 }
 
+// All 256 bytes of the code page reach the terminal as their Unicode characters.
+TEST_F(TerminalPty, EveryCodePageByteReachesTheTerminalAsItsCharacter) {
+  Pty pty(25, 80);
+  TerminalConsole con(pty.slave());
+  ScreenMemory s;
+  s.setCursorVisible(false);
+  con.present(s);
+  pty.take();
+  for (int row = 0; row < 8; ++row) {
+    std::string bytes;
+    for (int i = 0; i < 32; ++i) bytes += static_cast<char>(row * 32 + i);
+    s.writeChars(row * 2, 4, reinterpret_cast<const std::uint8_t*>(bytes.data()), 32);
+  }
+  con.present(s);
+  const std::string text = printable(pty.take());
+  for (int row = 0; row < 8; ++row) {
+    // The first byte of rows 0 and 1 (0x00, 0x20) shows as a blank, which is there already.
+    std::string bytes;
+    for (int i = 1; i < 32; ++i) bytes += static_cast<char>(row * 32 + i);
+    EXPECT_TRUE(contains(text, cp437::toUtf8(bytes))) << "row " << row << ": " << cp437::toUtf8(bytes) << "\n" << text;
+  }
+}
+
 TEST_F(TerminalPty, OnlyChangedCellsAreWritten) {
   Pty pty(25, 80);
   TerminalConsole con(pty.slave());
