@@ -166,6 +166,17 @@ press Up "KEY 2 5"
 keys -H 1b 5b 3c 30 3b 31 31 3b 33 4d
 wait_for "MOUSE 27 0 0" 5
 
+# Too small a window shows the message; keys typed meanwhile are not delivered; made large
+# enough again, everything is redrawn and keys come through.
+"${T[@]}" resize-window -t probe -x 70 -y 20
+wait_for "La ventana es demasiado pequena: se necesitan 80x25"
+keys F5
+sleep 0.3
+"${T[@]}" resize-window -t probe -x 100 -y 30
+wait_for "KEYPROBE"
+press F7 "KEY 1 7"
+screen_text | grep -qF "KEY 1 5" && fail "a key typed while the window was too small was delivered"
+
 shell_pid=$(flag pane_pid)
 probe_pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ' | head -n 1)
 [ -n "$probe_pid" ] || fail "keyprobe's process not found"
