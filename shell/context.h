@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "startup_record.h"
 
 namespace vantm {
+
+// The states of the menu loop (menu/menu_loop.h).
+enum class MenuStep : int;
 
 // The run ends: thrown by the ending routine and the index-rebuild stop, caught by the
 // program's top, which closes what is open and exits with the code.
@@ -259,6 +263,9 @@ struct Shell {
   // The shell's indexed files and its print file (assigned to PRINTER-NAME).
   IndexedFile paramet;
   IndexedFile helpFile;
+
+  // An optional trace of the states the menu loop passes through (tests, debugging).
+  std::function<void(MenuStep)> menuTrace;
 
   // PATH-NAME (70 characters) and SIF-DIRECTORY (12), as views of sifPath.
   FieldRef pathName() { return {sifPath.data() + 12, 70}; }

@@ -22,9 +22,6 @@ namespace vantm {
 
 namespace {
 
-MenuTrace gTrace = nullptr;
-void* gTraceUser = nullptr;
-
 constexpr std::uint8_t kSelectedAttr = 0x2F;
 constexpr char kBoxHorizontal = '\xC4';
 
@@ -129,11 +126,6 @@ std::string_view toString(MenuStep s) {
     case MenuStep::FinalFin: return "FINAL-FIN";
   }
   return "?";
-}
-
-void setMenuTrace(MenuTrace fn, void* user) {
-  gTrace = fn;
-  gTraceUser = user;
 }
 
 void buscaOp(Shell& sh) {
@@ -814,7 +806,7 @@ void runMenu(Shell& sh, MenuStep from, MenuStep until) {
   Loop loop(sh);
   MenuStep s = from;
   for (;;) {
-    if (gTrace) gTrace(gTraceUser, s);
+    if (sh.menuTrace) sh.menuTrace(s);
     MenuStep next = loop.step(s);
     if (s == until) return;
     s = next;

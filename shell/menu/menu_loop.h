@@ -46,7 +46,7 @@
 
 namespace vantm {
 
-enum class MenuStep {
+enum class MenuStep : int {
   StartPopup,
   AccPopup,
   AccPopupT,
@@ -83,12 +83,8 @@ enum class MenuStep {
 std::string_view toString(MenuStep s);
 
 // Runs the loop from `from`; returns only when `until` has finished (PERFORM from THRU
-// until). The run ends through ShellEnd.
+// until). The run ends through ShellEnd. Each state is reported to sh.menuTrace when set.
 void runMenu(Shell& sh, MenuStep from, MenuStep until = MenuStep::FinalFin);
-
-// An optional trace of the states the loop passes through (tests, debugging).
-using MenuTrace = void (*)(void* user, MenuStep step);
-void setMenuTrace(MenuTrace fn, void* user);
 
 // PERFORMed routines of the loop's Parts.
 void buscaOp(Shell& sh);    // BUSCA-OP: FOUND-ITEM for the hot letter in ANSWER

@@ -16,10 +16,8 @@ namespace {
 class BadParams : public ::testing::Test, public ShellFixture {
  protected:
   BadParams() : rec(defaultStartupRecord()) {
-    setMenuTrace([](void* self, MenuStep s) { static_cast<BadParams*>(self)->reachedMenu |= s == MenuStep::AccPopup; },
-                 this);
+    sh.menuTrace = [this](MenuStep s) { reachedMenu |= s == MenuStep::AccPopup; };
   }
-  ~BadParams() override { setMenuTrace(nullptr, nullptr); }
   void run() {
     try {
       vantmMain(sh, rec.data());

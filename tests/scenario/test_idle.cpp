@@ -21,9 +21,8 @@ class Idle : public ::testing::Test, public ShellFixture {
     writeParamet(rt.names, "PARAMET",
                  {ParamRecord::subMenu("Z4TE1", "Clientes"), ParamRecord::task("Z3T11", "Alta de clientes", "MODA")});
     rec = defaultStartupRecord();
-    setMenuTrace([](void* self, MenuStep s) { static_cast<Idle*>(self)->trace.push_back(s); }, this);
+    sh.menuTrace = [this](MenuStep s) { trace.push_back(s); };
   }
-  ~Idle() override { setMenuTrace(nullptr, nullptr); }
 
   void run() {
     try {

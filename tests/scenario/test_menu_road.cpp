@@ -46,10 +46,8 @@ class Road : public ::testing::Test, public ShellFixture {
       r[64] = 'X';  // a change the shell must see
       return 7;
     });
-    setMenuTrace(
-        [](void* self, MenuStep s) { static_cast<Road*>(self)->trace.push_back(s); }, this);
+    sh.menuTrace = [this](MenuStep s) { trace.push_back(s); };
   }
-  ~Road() override { setMenuTrace(nullptr, nullptr); }
 
   // Runs the shell until the script runs out (or the run ends); returns the exit code or -1.
   int run() {
