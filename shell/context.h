@@ -160,8 +160,7 @@ struct TaskState {
   std::uint8_t execParameter = 0;
 };
 
-// The help viewer's fields (the viewer itself comes later; the help program is called with
-// some of them).
+// The help viewer's fields (the help program is called with some of them).
 struct HelpState {
   Text<38> helpMenuKey{"HME"};
   Text<48> helpSpare48;  // zero bytes for the whole run; passed only to the help program
@@ -171,6 +170,25 @@ struct HelpState {
   Text<16> helpExtra;
   Text<38> returnTopic;
   Text<490> helpWork;
+  // The help file's record area: every read and write passes through it.
+  Text<490> helpRecord;
+  // The marked-word scan: text line 1-5, window top line, screen column, column of the "|"
+  // that opened the current word (0: none), characters gathered, the word in capitals.
+  std::uint16_t hyperLine = 0;
+  std::uint16_t hyperBaseLine = 14;
+  std::uint16_t hyperColumn = 0;
+  std::uint16_t wordColumn = 0;
+  std::uint16_t wordLength = 0;
+  Text<38> hyperWord;
+  char screenChar = ' ';
+  std::uint32_t charLength = 1;
+  // The help index: the choice, and line 25 (80 characters then 80 attributes) as it was
+  // before the index pictures covered it.
+  Digits<2> indexChoice{"00"};
+  std::array<std::uint8_t, 160> indexLine25{};
+  // How many viewers are running (a help request from an entry inside the viewer opens
+  // another one over it).
+  int viewerDepth = 0;
   HelpState() {
     helpSpare48.fill('\0');
     helpSpare8.fill('\0');
@@ -190,6 +208,20 @@ struct InputState {
   std::uint8_t savedColumn = 0;
   char idleKey = ' ';
   Text<12> diaryRecord;
+};
+
+// The desk utilities: directory maintenance, file copy, version screen and editor. The copy
+// names and the system-file answer keep their contents from one use to the next.
+struct DeskState {
+  Text<8> newDirectory;
+  Text<70> copyTarget;
+  char systemFile = 'S';
+  Text<70> copyWork;
+  Text<4> copyExtension;
+  std::uint16_t charIndex = 0;  // position of the extension scan, 1-30
+  std::uint16_t scanState = 0;  // state of the extension scan, 0-4
+  Text<3> versionNumber{"1.3"};
+  Text<128> editorCommand;  // 1-35 program, 36-65 arguments, 66-128 rest
 };
 
 // The data areas of the screen records, filled by the fill routines before each display.
@@ -259,6 +291,7 @@ struct Shell {
   HelpState help;
   InputState in;
   ScreenData sd;
+  DeskState desk;
 
   // The shell's indexed files and its print file (assigned to PRINTER-NAME).
   IndexedFile paramet;

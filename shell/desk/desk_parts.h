@@ -1,0 +1,41 @@
+// Pieces shared by the desk dialogs: the entry time-out of a dialog, the two framed boxes and
+// the extension scan of the file copy.
+#pragma once
+
+#include <string_view>
+
+#include "context.h"
+
+namespace vantm {
+
+// A dialog waits for its answers without a time-out: the menus leave their idle time-out
+// set, and an entry that timed out would go on as if a key had been typed. The caller's
+// time-out is put back when the dialog ends, however it ends.
+class DialogWithoutTimeout {
+ public:
+  explicit DialogWithoutTimeout(Runtime& rt) : rt_(rt), saved_(rt.entryTimeoutTenths) { rt_.entryTimeoutTenths = -1; }
+  ~DialogWithoutTimeout() { rt_.entryTimeoutTenths = saved_; }
+  DialogWithoutTimeout(const DialogWithoutTimeout&) = delete;
+  DialogWithoutTimeout& operator=(const DialogWithoutTimeout&) = delete;
+
+ private:
+  Runtime& rt_;
+  int saved_;
+};
+
+// The colour of both boxes (frame and texts) and of the texts written into them.
+inline constexpr std::uint8_t kDeskBoxAttr = 0x28;
+
+// DIRECTORY-BOX: lines 6-13, columns 13-65, with the drive and directory of the data area
+// that fillDirectoryLine filled, and its shadow.
+void displayDirectoryBox(Shell& sh);
+// COPY-BOX: lines 6-13, columns 13-65, and its shadow.
+void displayCopyBox(Shell& sh);
+
+// COPIA-PERF: one step of the extension scan over COPY-WORK at CHAR-INDEX.
+void copiaPerf(Shell& sh);
+// The extension scan: COPY-EXTENSION <- ext; the four characters are written over COPY-WORK
+// from its first "." or space among positions 1-30, as far as position 30.
+void extensionScan(Shell& sh, std::string_view ext);
+
+}  // namespace vantm
