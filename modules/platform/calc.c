@@ -49,7 +49,9 @@ static int format_number(double v, char* out, size_t size) {
   int int_digits, decimals, n;
   double a = fabs(v);
   if (!isfinite(v) || a >= 1e15) return 0;
-  int_digits = a < 1.0 ? 1 : (int)floor(log10(a)) + 1;
+  n = snprintf(buf, sizeof buf, "%.0f", a);
+  if (n < 0 || (size_t)n >= sizeof buf) return 0;
+  int_digits = n;
   if (int_digits > MAX_DIGITS) return 0;
   decimals = MAX_DIGITS - int_digits;
   n = snprintf(buf, sizeof buf, "%.*f", decimals, v);
@@ -170,7 +172,7 @@ static void draw(const struct vantm_host* h, const struct pf_window* w, const st
   char line[DISPLAY_WIDTH + 1];
   int len = (int)strlen(c->shown);
   memset(line, ' ', sizeof line);
-  line[0] = c->op != 0 ? c->op : ' ';
+  line[0] = c->op != 0 && !c->error ? c->op : ' ';
   memcpy(line + DISPLAY_WIDTH - 1 - len, c->shown, (size_t)len);
   pf_put_n(h, w, DISPLAY_ROW, DISPLAY_COL - 1, line, DISPLAY_WIDTH, PF_ATTR_FIELD);
   h->set_cursor(h->ctx, w->top + DISPLAY_ROW + 1, w->left + DISPLAY_COL + DISPLAY_WIDTH - 1, -1);

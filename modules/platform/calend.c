@@ -151,12 +151,14 @@ static void add_entry(const struct vantm_host* h, const struct pf_window* w, con
     if (!accept(h, w, FORM_ROW, 6, day, 2)) goto done;
     d = number(day, 2);
     if (d >= 1 && d <= pf_days_in_month(year, month)) break;
+    memset(day, ' ', sizeof day);
     message(h, w, "D\xA1" "a no v\xA0lido");
   }
   message(h, w, NULL);
   for (;;) {
     if (!accept(h, w, FORM_ROW, 15, hhmm, 4)) goto done;
     if (pf_parse_time(hhmm, &t)) break;
+    memset(hhmm, ' ', sizeof hhmm);
     message(h, w, "Hora no v\xA0lida: HHMM, de 0000 a 2359");
   }
   message(h, w, NULL);

@@ -1,0 +1,514 @@
+// The desk programs outside the shell, called by name on the scripted console: the
+// calculator CALC, the calendar CALEND and the diary reminder CALENDB. Today's date and the
+// time of day come from VANTM_TODAY and VANTM_NOW.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "clock.h"
+#include "console.h"
+#include "module_host.h"
+#include "programs.h"
+#include "runtime.h"
+#include "scripted_console.h"
+#include "support/fixture.h"
+
+namespace vantm {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kModules = std::string(VANTM_TEST_BINARY_DIR) + "/modules";
+
+// Sets an environment variable for the life of the object.
+struct EnvVar {
+  const char* name;
+  EnvVar(const char* n, const std::string& value) : name(n) { ::setenv(n, value.c_str(), 1); }
+  ~EnvVar() { ::unsetenv(name); }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+};
+
+std::string trim(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// A field of n characters, space-filled.
+template <std::size_t N>
+std::array<char, N> field(std::string_view v) {
+  std::array<char, N> f{};
+  f.fill(' ');
+  std::copy(v.begin(), v.end(), f.begin());
+  return f;
+}
+
+// The runtime with the module host, on a screen full of a pattern that every program has to
+// put back, in a scratch directory that is the current directory.
+class PlatformProgramTest : public ::testing::Test {
+ protected:
+  PlatformProgramTest() : console(&clock), rt(console, clock), host(rt) {
+    rt.programs.setModuleDirectory(kModules);
+    // The keys that end an entry, as the shell sets them at start.
+    rt.keys.apply(1, kTypeFunction, 0, 55);
+    rt.keys.apply(3, kTypeSpecial, 3, 12);
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c)
+        rt.screen.setCell(r, c, static_cast<std::uint8_t>('a' + (r * 7 + c) % 26), static_cast<std::uint8_t>(0x30 + r % 4));
+    before = rt.screen;
+  }
+
+  int call(std::string_view name, std::vector<void*> args) {
+    int rc = rt.programs.call(name, args);
+    EXPECT_FALSE(rt.programs.loadFailed()) << rt.programs.lastLoadError();
+    return rc;
+  }
+  static bool shows(const ScreenMemory& s, std::string_view text) {
+    for (int l = 1; l <= kRows; ++l)
+      if (s.lineText(l).find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  test::TempDir dir;
+  VirtualClock clock;
+  ScriptedConsole console;
+  Runtime rt;
+  ModuleHost host;
+  ScreenMemory before;
+};
+
+// ---------------------------------------------------------------------------------------
+// CALC
+
+// The calculator's display: line 8, the pending operation in column 29, the number
+// right-aligned in columns 30 to 50.
+struct CalcShown {
+  std::string op;
+  std::string number;
+};
+
+class CalcTest : public PlatformProgramTest {
+ protected:
+  // Types keys ('\r' Enter, '\b' Backspace, any other byte as typed), then Esc; returns the
+  // display as it was before the Esc.
+  CalcShown run(std::string_view keys) {
+    for (char k : keys) {
+      if (k == '\r') console.enter();
+      else if (k == '\b') console.backspace();
+      else console.type(std::string(1, k));
+    }
+    CalcShown shown;
+    console.then([&](const ScreenMemory& f) {
+      shown.op = f.lineText(8, 29, 29);
+      shown.number = trim(f.lineText(8, 30, 50));
+    });
+    console.fkey(fkey::Esc);
+    EXPECT_EQ(call("CALC", {}), 0);
+    EXPECT_EQ(console.remaining(), 0u);
+    EXPECT_TRUE(rt.screen == before);
+    return shown;
+  }
+};
+
+TEST_F(CalcTest, TypedKeysGiveTheDisplay) {
+  struct Case {
+    const char* keys;
+    const char* number;
+    const char* op = " ";
+  };
+  const Case cases[] = {
+      {"", "0"},
+      {"12+7=", "19"},
+      {"12+7\r", "19"},  // Enter is "="
+      {"2*3.5=", "7"},
+      {"10/4=", "2.5"},
+      {"9-12=", "-3"},
+      {"-5=", "-5"},
+      {"2+3*4=", "20"},  // in the order typed
+      {"0.1+0.2=", "0.3"},
+      {"1/3=", "0.33333333333333"},
+      {"2/3=", "0.66666666666667"},
+      {"0.000001*0.000001=", "0.000000000001"},
+      {"0.00000001*0.00000001=", "0"},
+      {"123456789*1000000=", "123456789000000"},
+      {"123456789012345.4+0=", "123456789012345"},
+      {"999999999999999+1=", "Error"},
+      {"99999999*99999999=", "Error"},
+      {"5/0=", "Error"},
+      {"5/0+=", "Error"},  // nothing but a new number or C leaves the error
+      {"5/0+3=", "3"},
+      {"5/0=C", "0"},
+      {"5/0=2+2=", "4"},
+      {"1234567890123456789", "123456789012345"},  // 15 digits at most
+      {"0.1234567890123456", "0.12345678901234"},
+      {"007", "7"},
+      {"..5", "0.5"},
+      {"1.2.3", "1.23"},
+      {".", "0."},
+      {"12\b3", "13"},
+      {"5\b", "0"},
+      {"0.\b\b7", "7"},
+      {"5+C", "0"},
+      {"5+3c", "0"},
+      {"3++4=", "7"},
+      {"3+-4=", "-1"},  // an operator after an operator replaces it
+      {"3+=", "3"},
+      {"2=3+1=", "4"},  // a digit after a result starts again
+      {"2+3=*4=", "20"},  // an operator after a result goes on with it
+      {"7==", "7"},
+      {"12+", "12", "+"},
+      {"12+5", "5", "+"},
+      {"12*3-", "36", "-"},
+      {"1x?a", "1"},  // other keys do nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    CalcShown shown = run(c.keys);
+    EXPECT_EQ(shown.number, c.number);
+    EXPECT_EQ(shown.op, c.op);
+  }
+}
+
+TEST_F(CalcTest, WindowCoversTheScreenUntilEscAndEndOfInputPutsItBackToo) {
+  ScreenMemory shown;
+  console.type("42").then([&](const ScreenMemory& f) { shown = f; }).fkey(fkey::Esc);
+  EXPECT_EQ(call("CALC", {}), 0);
+  EXPECT_TRUE(shows(shown, "Calculadora"));
+  EXPECT_EQ(shown.lineText(6, 27, 29), "╔══");
+  EXPECT_EQ(shown.attrAt(7, 28), 0x30);  // the display
+  EXPECT_EQ(shown.attrAt(8, 54), 0x00);  // the shadow
+  EXPECT_TRUE(rt.screen == before);
+
+  console.type("12+");  // and then the input is gone
+  EXPECT_THROW(call("CALC", {}), EndOfInput);
+  EXPECT_TRUE(rt.screen == before);
+}
+
+// ---------------------------------------------------------------------------------------
+// CALEND
+
+// The calendar's window: the month on line 6, the grid of weeks on lines 9 to 14 in columns
+// 29 to 49, the form on lines 18 and 19, messages on line 20.
+class CalendTest : public PlatformProgramTest {
+ protected:
+  std::array<char, 30> name = field<30>("AG000000.DAT");
+
+  struct Shown {
+    std::string month;
+    std::vector<std::string> weeks;
+    std::string message;
+    ScreenMemory screen;
+  };
+  void capture(Shown& s) {
+    console.then([&s](const ScreenMemory& f) {
+      s.month = trim(f.lineText(6, 15, 64));
+      s.weeks.clear();
+      for (int l = 9; l <= 14; ++l) s.weeks.push_back(f.lineText(l, 29, 49));
+      s.message = trim(f.lineText(20, 15, 64));
+      s.screen = f;
+    });
+  }
+  // Runs CALEND with the keys the script holds so far, then Esc.
+  void run() {
+    console.fkey(fkey::Esc);
+    EXPECT_EQ(call("CALEND", {name.data()}), 0);
+    EXPECT_EQ(console.remaining(), 0u);
+    EXPECT_TRUE(rt.screen == before);
+  }
+};
+
+TEST_F(CalendTest, ShowsTodaysMonthWithTodayAndTheDaysThatHaveEntries) {
+  EnvVar today("VANTM_TODAY", "20261231");
+  dir.write("AG000000.DAT",
+            "20261224 2100 Cena\n20261224 2300 Misa\n20261205 0900 Dentista\n20251224 1000 otro a\xA4o\n"
+            "20261107 1000 otro mes\nbasura\n20261209 99 hora mala\n");
+  Shown s;
+  capture(s);
+  run();
+  EXPECT_EQ(s.month, "Diciembre 2026");
+  EXPECT_TRUE(shows(s.screen, "Lu Ma Mi Ju Vi Sa Do"));
+  EXPECT_TRUE(shows(s.screen, "Calendario"));
+  const std::vector<std::string> weeks = {
+      "    1  2  3  4  5* 6 ",  //
+      " 7  8  9 10 11 12 13 ",  //
+      "14 15 16 17 18 19 20 ",  //
+      "21 22 23 24*25 26 27 ",  //
+      "28 29 30 31          ",  //
+      "                     ",
+  };
+  EXPECT_EQ(s.weeks, weeks);
+  EXPECT_EQ(s.screen.attrAt(12, 37), 0x70);  // today, the 31st
+  EXPECT_EQ(s.screen.attrAt(11, 37), 0x3E);  // the 24th has entries
+  EXPECT_EQ(s.screen.attrAt(11, 34), 0x1F);  // the 23rd has none
+}
+
+TEST_F(CalendTest, KeysChangeTheMonthAndTheYear) {
+  struct Case {
+    const char* name;
+    const char* today;
+    std::function<void(ScriptedConsole&)> keys;
+    const char* month;
+    const char* firstWeek;
+    const char* lastWeek;  // the fifth line of the grid
+  };
+  const Case cases[] = {
+      {"PageDown", "20261231", [](ScriptedConsole& c) { c.fkey(fkey::PageDown); }, "Enero 2027",
+       "             1  2  3 ", "25 26 27 28 29 30 31 "},
+      {"Right", "20261231", [](ScriptedConsole& c) { c.special(skey::Right); }, "Enero 2027",
+       "             1  2  3 ", "25 26 27 28 29 30 31 "},
+      {"PageUp", "20261231", [](ScriptedConsole& c) { c.fkey(fkey::PageUp); }, "Noviembre 2026",
+       "                   1 ", "23 24 25 26 27 28 29 "},
+      {"Left", "20261231", [](ScriptedConsole& c) { c.special(skey::Left); }, "Noviembre 2026",
+       "                   1 ", "23 24 25 26 27 28 29 "},
+      {"Up", "20261231", [](ScriptedConsole& c) { c.special(skey::Up); }, "Diciembre 2025",
+       " 1  2  3  4  5  6  7 ", "29 30 31             "},
+      {"Down then Up", "20261231", [](ScriptedConsole& c) { c.special(skey::Down).special(skey::Up); },
+       "Diciembre 2026", "    1  2  3  4  5  6 ", "28 29 30 31          "},
+      {"leap February", "20240215", [](ScriptedConsole&) {}, "Febrero 2024", "          1  2  3  4 ",
+       "26 27 28 29          "},
+      {"February of 2100", "21000210", [](ScriptedConsole&) {}, "Febrero 2100", " 1  2  3  4  5  6  7 ",
+       "                     "},
+      {"March to February", "20240331", [](ScriptedConsole& c) { c.fkey(fkey::PageUp); }, "Febrero 2024",
+       "          1  2  3  4 ", "26 27 28 29          "},
+      {"no month after 9999", "99991215",
+       [](ScriptedConsole& c) { c.fkey(fkey::PageDown).special(skey::Down); }, "Diciembre 9999",
+       "       1  2  3  4  5 ", "27 28 29 30 31       "},
+      {"no year before 1583", "15830110", [](ScriptedConsole& c) { c.special(skey::Up).special(skey::Left); },
+       "Enero 1583", "                1  2 ", "24 25 26 27 28 29 30 "},
+      {"other keys", "20261231", [](ScriptedConsole& c) { c.type("x7").enter().fkey(fkey::F1); },
+       "Diciembre 2026", "    1  2  3  4  5  6 ", "28 29 30 31          "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnvVar today("VANTM_TODAY", c.today);
+    c.keys(console);
+    Shown s;
+    capture(s);
+    run();
+    EXPECT_EQ(s.month, c.month);
+    ASSERT_EQ(s.weeks.size(), 6u);
+    EXPECT_EQ(s.weeks[0], c.firstWeek);
+    EXPECT_EQ(s.weeks[4], c.lastWeek);
+  }
+}
+
+TEST_F(CalendTest, AddsAnEntryToTheMonthShownAndMarksItsDay) {
+  EnvVar today("VANTM_TODAY", "20261231");
+  dir.write("AG000000.DAT", "20261201 0900 Uno");  // no line end after the last line
+  Shown s;
+  console.fkey(fkey::PageDown).type("a").type("05").type("1830").type("Cena de a\xA4o nuevo").enter();
+  capture(s);
+  run();
+  EXPECT_EQ(dir.read("AG000000.DAT"), "20261201 0900 Uno\n20270105 1830 Cena de a\xA4o nuevo\n");
+  EXPECT_EQ(s.month, "Enero 2027");
+  EXPECT_EQ(s.weeks[1], " 4  5* 6  7  8  9 10 ");
+  EXPECT_EQ(s.message, "Anotación grabada");
+  EXPECT_EQ(trim(s.screen.lineText(19, 15, 64)), "");  // the form is gone
+}
+
+TEST_F(CalendTest, FormRefusesBadValuesAndEscDropsTheEntry) {
+  EnvVar today("VANTM_TODAY", "20261231");
+  Shown badDay, badTime, noText;
+  console.type("A").type("32");
+  capture(badDay);
+  console.type("3").enter().type("2460");
+  capture(badTime);
+  console.type("0700").enter();  // an empty text
+  capture(noText);
+  console.fkey(fkey::Esc);
+  run();
+  EXPECT_EQ(badDay.message, "Día no válido");
+  EXPECT_EQ(badTime.message, "Hora no válida: HHMM, de 0000 a 2359");
+  EXPECT_EQ(noText.message, "Falta el texto de la anotación");
+  EXPECT_FALSE(fs::exists(dir.path() / "AG000000.DAT"));
+
+  // A day that February does not have; then a whole entry with the time typed short.
+  EnvVar feb("VANTM_TODAY", "20260210");
+  console.type("A").type("29");
+  capture(badDay);
+  console.type("28").type("7").enter().type("8:15").type("0815").type("x").enter();
+  run();
+  EXPECT_EQ(badDay.message, "Día no válido");
+  EXPECT_EQ(dir.read("AG000000.DAT"), "20260228 0815 x\n");
+}
+
+TEST_F(CalendTest, DiaryNameIsTakenToItsFirstSpaceWithBackslashesAsSlashes) {
+  EnvVar today("VANTM_TODAY", "20261231");
+  fs::create_directories(dir.path() / "DATOS");
+  name = field<30>("DATOS\\AG000001.DAT ignored");
+  console.type("A").type("01").type("0000").type("Fin").enter();
+  run();
+  EXPECT_EQ(dir.read("DATOS/AG000001.DAT"), "20261201 0000 Fin\n");
+
+  // A blank name: nothing to add to.
+  name = field<30>("");
+  Shown s;
+  console.type("A");
+  capture(s);
+  run();
+  EXPECT_EQ(s.message, "No hay fichero de agenda");
+
+  // A file that cannot be written: said so, not reported as saved.
+  name = field<30>("NODIR/AG.DAT");
+  console.type("A").type("01").type("1000").type("x").enter();
+  capture(s);
+  run();
+  EXPECT_EQ(s.message, "No se pudo grabar la anotación");
+}
+
+// ---------------------------------------------------------------------------------------
+// CALENDB
+
+class CalendbTest : public PlatformProgramTest {
+ protected:
+  CalendbTest() {
+    dir.write("AG000000.DAT",
+              "20261230 0900 Ayer\n"
+              "20261231 1700 Llamar a Luis\r\n"
+              "20261231 0800 Reuni\xA2n\n"
+              "basura\n"
+              "20261231 2500 hora mala\n"
+              "20261231 1200 Comida con un texto que pasa de los cuarenta caracteres\n"
+              "20270101 0000 A\xA4o nuevo\n");
+  }
+  std::array<char, 30> name = field<30>("AG000000.DAT");
+
+  // Calls CALENDB with the record given and one key in the script; returns the record and
+  // the screen shown at the first wait (the screen before the call when nothing waited).
+  std::string run(const std::string& record, ScreenMemory* shown = nullptr) {
+    std::array<char, 12> rec = field<12>(record);
+    ScreenMemory frame = rt.screen;
+    console.then([&](const ScreenMemory& f) { frame = f; }).type("x");
+    EXPECT_EQ(call("CALENDB", {rec.data(), name.data()}), 0);
+    EXPECT_TRUE(rt.screen == before);
+    if (shown != nullptr) *shown = frame;
+    return std::string(rec.data(), rec.size());
+  }
+};
+
+TEST_F(CalendbTest, ShowsTheEntriesDueAndReturnsTheNextReminder) {
+  const std::vector<std::string> day = {"08:00  Reunión", "12:00  Comida con un texto que pasa de los cuar",
+                                        "17:00  Llamar a Luis"};
+  struct Case {
+    const char* now;
+    const char* record;
+    std::vector<int> shown;  // indexes into day
+    const char* back;
+  };
+  const Case cases[] = {
+      {"1000", "000020261231", {0, 1, 2}, "120020261231"},  // no reminder: the whole day
+      {"1000", "090020261231", {0}, "120020261231"},
+      {"1200", "120020261231", {0, 1}, "170020261231"},
+      {"1230", "120020261231", {0, 1}, "170020261231"},
+      {"1800", "120020261231", {0, 1, 2}, "000020261231"},  // the 17:00 one fell due meanwhile
+      {"0700", "080020261231", {0}, "120020261231"},        // called before the reminder's time
+      {"1000", "ab1220261231", {0, 1, 2}, "120020261231"},  // not a time: no reminder
+      {"1000", "250020261231", {0, 1, 2}, "120020261231"},
+      {"2359", "000020261231", {0, 1, 2}, "000020261231"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.now) + " " + c.record);
+    EnvVar now("VANTM_NOW", c.now);
+    ScreenMemory shown;
+    EXPECT_EQ(run(c.record, &shown), c.back);
+    EXPECT_EQ(console.remaining(), 0u);  // it waited for the key
+    EXPECT_TRUE(shows(shown, "Anotaciones del 31/12/2026"));
+    for (std::size_t i = 0; i < day.size(); ++i)
+      EXPECT_EQ(shows(shown, day[i]), std::find(c.shown.begin(), c.shown.end(), i) != c.shown.end()) << day[i];
+    EXPECT_FALSE(shows(shown, "Ayer"));
+    EXPECT_FALSE(shows(shown, "hora mala"));
+    EXPECT_FALSE(shows(shown, "cuare"));  // 40 characters of text at most
+  }
+  // The entries appear in the order of their times.
+  EnvVar now("VANTM_NOW", "1000");
+  ScreenMemory shown;
+  run("000020261231", &shown);
+  int lines[3] = {0, 0, 0};
+  for (int l = 1; l <= kRows; ++l)
+    for (int i = 0; i < 3; ++i)
+      if (shown.lineText(l).find(day[static_cast<std::size_t>(i)]) != std::string::npos) lines[i] = l;
+  EXPECT_LT(lines[0], lines[1]);
+  EXPECT_LT(lines[1], lines[2]);
+}
+
+TEST_F(CalendbTest, NothingDueShowsNothingAndReadsNoKey) {
+  struct Case {
+    const char* now;
+    const char* record;
+    const char* back;
+  };
+  const Case cases[] = {
+      {"0600", "050020261231", "080020261231"},
+      {"0000", "000020270102", "000020270102"},  // a date with no entries
+      {"0800", "070020261230", "090020261230"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    EnvVar now("VANTM_NOW", c.now);
+    std::array<char, 12> rec = field<12>(c.record);
+    // The script is empty: a wait would end the call with EndOfInput.
+    EXPECT_EQ(call("CALENDB", {rec.data(), name.data()}), 0);
+    EXPECT_EQ(std::string(rec.data(), 12), c.back);
+    EXPECT_TRUE(rt.screen == before);
+  }
+}
+
+TEST_F(CalendbTest, DateOfZerosMeansTodayAndComesBackAsItCame) {
+  EnvVar today("VANTM_TODAY", "20261231");
+  EnvVar now("VANTM_NOW", "0900");
+  ScreenMemory shown;
+  EXPECT_EQ(run("000000000000", &shown), "120000000000");
+  EXPECT_TRUE(shows(shown, "08:00  Reunión"));
+  EXPECT_TRUE(shows(shown, "17:00  Llamar a Luis"));
+}
+
+TEST_F(CalendbTest, MissingFileMeansNoEntriesAndReturnsAtOnce) {
+  EnvVar now("VANTM_NOW", "1000");
+  for (const char* file : {"NOFILE.DAT", "", "NODIR\\AG000000.DAT"}) {
+    SCOPED_TRACE(file);
+    name = field<30>(file);
+    for (const char* record : {"000020261231", "120020261231"}) {
+      std::array<char, 12> rec = field<12>(record);
+      EXPECT_EQ(call("CALENDB", {rec.data(), name.data()}), 0);
+      EXPECT_EQ(std::string(rec.data(), 12), "0000" + std::string(record + 4));
+      EXPECT_TRUE(rt.screen == before);
+      EXPECT_EQ(console.presents(), 0);  // no key read, nothing shown
+    }
+  }
+}
+
+TEST_F(CalendbTest, ManyEntriesArePagedAndEscStopsAtOnce) {
+  std::string file;
+  for (int i = 0; i < 15; ++i) file += "20261231 " + std::to_string(1000 + i) + " Nota " + std::to_string(i) + "\n";
+  dir.write("AG000000.DAT", file);
+  EnvVar now("VANTM_NOW", "0900");
+  ScreenMemory first, second;
+  std::array<char, 12> rec = field<12>("000020261231");
+  console.then([&](const ScreenMemory& f) { first = f; }).type("x");
+  console.then([&](const ScreenMemory& f) { second = f; }).type("x");
+  EXPECT_EQ(call("CALENDB", {rec.data(), name.data()}), 0);
+  EXPECT_EQ(std::string(rec.data(), 12), "100020261231");
+  EXPECT_TRUE(rt.screen == before);
+  EXPECT_TRUE(shows(first, "10:00  Nota 0"));
+  EXPECT_TRUE(shows(first, "10:11  Nota 11"));
+  EXPECT_FALSE(shows(first, "10:12  Nota 12"));
+  EXPECT_TRUE(shows(first, "Pulse una tecla para ver más"));
+  EXPECT_TRUE(shows(second, "10:14  Nota 14"));
+  EXPECT_FALSE(shows(second, "10:00  Nota 0"));
+  EXPECT_TRUE(shows(second, "Pulse una tecla para continuar"));
+
+  console.fkey(fkey::Esc).type("x");
+  EXPECT_EQ(call("CALENDB", {rec.data(), name.data()}), 0);
+  EXPECT_EQ(console.remaining(), 1u);
+  EXPECT_TRUE(rt.screen == before);
+}
+
+}  // namespace
+}  // namespace vantm
