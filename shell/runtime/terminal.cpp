@@ -1,15 +1,20 @@
-// The terminal console on ncursesw; see terminal.h.
+// The terminal console; see terminal.h.
 //
 // Layout of the work:
-//   - ncurses keeps the picture (stdscr) and sends the terminal only what differs; this file
-//     hands it only the cells that changed since the last present.
-//   - Input never goes through ncurses: the tty is opened a second time, non-blocking, and
-//     read after poll() says there is something; a self-pipe wakes the same poll() when
-//     SIGWINCH or SIGCONT arrives, so a resize or a continue is handled in the reading
-//     thread, outside the signal handler.
+//   - The terminal's description comes from its terminfo entry (setupterm on the tty, the
+//     strings copied out, the entry freed again). The terminal writer (terminal_writer.h)
+//     keeps what the terminal shows and turns each frame into the bytes that change it; a
+//     present appends them to one buffer and hands it to a single write().
+//   - Terminal modes are set here with termios: no echo, no canonical input, no flow
+//     control, no output processing (a line feed moves straight down); the signal keys
+//     still raise their signals. The modes found at start are put back on exit.
+//   - Input: the tty is opened a second time, non-blocking, and read after poll() says
+//     there is something; a self-pipe wakes the same poll() when SIGWINCH or SIGCONT
+//     arrives, so a resize or a continue is handled in the reading thread, outside the
+//     signal handler.
 //   - The signal handlers do only async-signal-safe work: write() a byte string prepared at
-//     start (mouse off, attributes off, cursor on, keypad off, normal screen) to the tty,
-//     tcsetattr() the modes saved at start, then the default action.
+//     start from the entry's strings (mouse off, attributes off, cursor on, normal screen)
+//     to the tty, tcsetattr() the modes saved at start, then the default action.
 #include "terminal.h"
 
 #include <fcntl.h>
@@ -20,6 +25,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -28,15 +34,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "cp437.h"
 #include "key_decoder.h"
 #include "terminal_colour.h"
+#include "terminal_writer.h"
 
-#define NCURSES_NOMACROS
-#include <curses.h>
+#include <term.h>
 
 namespace vantm {
 namespace {
@@ -202,26 +208,66 @@ int escDelayFromEnvironment() {
 
 [[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
 
+// The writer's view of the terminal, from its terminfo entry (setupterm() must have
+// succeeded).
+TerminalCaps capsFromEntry() {
+  TerminalCaps c;
+  c.cup = capability("cup");
+  c.home = capability("home");
+  c.clear = capability("clear");
+  c.hpa = capability("hpa");
+  c.cuf = capability("cuf");
+  c.cub = capability("cub");
+  c.cud = capability("cud");
+  c.cuu = capability("cuu");
+  c.cuf1 = capability("cuf1");
+  c.cub1 = capability("cub1");
+  c.cud1 = capability("cud1");
+  c.cuu1 = capability("cuu1");
+  c.cr = capability("cr");
+  c.rep = capability("rep");
+  c.sgr0 = capability("sgr0");
+  c.bold = capability("bold");
+  c.rev = capability("rev");
+  c.setaf = capability("setaf");
+  c.setab = capability("setab");
+  c.civis = capability("civis");
+  c.cnorm = capability("cnorm");
+  const int colours = tigetnum("colors");
+  c.colours = colours > 0 ? colours : 0;
+  c.autoMargins = tigetflag("am") > 0;
+  c.newlineGlitch = tigetflag("xenl") > 0;
+  return c;
+}
+
+// The console's terminal modes: raw input (the signal keys still raise their signals; Ctrl-S
+// and Ctrl-Q are keys, not flow control), 8-bit characters, no output processing.
+struct termios consoleModes(const struct termios& saved) {
+  struct termios t = saved;
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
 }  // namespace
 
 struct TerminalConsole::Impl {
   using Clock = std::chrono::steady_clock;
 
-  int ttyFd = -1;   // output and modes; owned through outFile
-  int inFd = -1;    // input, non-blocking
-  FILE* outFile = nullptr;
-  FILE* inFile = nullptr;  // handed to ncurses, never read
-  SCREEN* scr = nullptr;
-  ColourMode mode = ColourMode::Mono;
-  std::array<short, 256> pairs{};  // colour pair of each (fg, bg) combination, 0 = none yet
-  int nextPair = 1;
-  std::string enterString;
+  int ttyFd = -1;  // output and modes; owned
+  int inFd = -1;   // input, non-blocking
+  std::unique_ptr<TerminalWriter> writer;
+  std::string enterString;  // the alternate screen
+  std::string out;          // bytes of the present being made, written at once
 
-  // The last frame the shell presented, and what stdscr holds of it.
+  // The last frame the shell presented.
   std::array<std::uint8_t, kCells> chars{};
   std::array<std::uint8_t, kCells> attrs{};
-  std::array<std::uint8_t, kCells> shownChars{};
-  std::array<std::uint8_t, kCells> shownAttrs{};
   bool haveFrame = false;
   bool cursorOn = false;
   int cursorRow = 0;
@@ -241,21 +287,19 @@ struct TerminalConsole::Impl {
 
   void open(int fd);
   void close();
-  short pairFor(const CellStyle& s);
-  void putCell(int i);
-  void paint(bool all);
-  void placeCursor();
+  void enter();
+  void flush();
+  Frame frame() const;
   void checkSize();
   void drainWakes();
-  void reenter();
 };
 
 void TerminalConsole::Impl::open(int fd) {
   ttyFd = fd;
   if (!::isatty(ttyFd)) fail("la salida no es un terminal");
   // A second open file description for reading, so the non-blocking flag does not reach
-  // ncurses' output. When the name cannot be reopened, reads stay blocking; poll() comes
-  // first, so they still never wait.
+  // the output. When the name cannot be reopened, reads stay blocking; poll() comes first,
+  // so they still never wait.
   if (const char* name = ::ttyname(ttyFd)) inFd = ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (inFd < 0) inFd = ::fcntl(ttyFd, F_DUPFD_CLOEXEC, 0);
   if (inFd < 0) fail(std::string("no se puede leer el terminal: ") + std::strerror(errno));
@@ -271,177 +315,106 @@ void TerminalConsole::Impl::open(int fd) {
     if (!localeIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
   }
 
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) fail(std::string("pipe: ") + std::strerror(errno));
-  gWakeRead = pipeFds[0];
-  gWakeWrite = pipeFds[1];
-
-  // Our handlers go in before newterm, so ncurses installs none of its own.
-  installHandlers();
-
-  const int inCopy = ::fcntl(ttyFd, F_DUPFD_CLOEXEC, 0);
-  outFile = ::fdopen(ttyFd, "w");
-  inFile = inCopy >= 0 ? ::fdopen(inCopy, "r") : nullptr;
-  if (outFile == nullptr || inFile == nullptr) {
-    if (inFile == nullptr && inCopy >= 0) ::close(inCopy);
-    fail(std::string("terminal: ") + std::strerror(errno));
-  }
-  scr = ::newterm(term, outFile, inFile);
-  if (scr == nullptr) fail(std::string("terminal desconocido: TERM=") + term);
-  ::set_term(scr);
-
-  ::cbreak();
-  ::noecho();
-  ::nonl();
-  ::typeahead(-1);  // never break an update off for input ncurses does not read anyway
-  ::idlok(stdscr, FALSE);
-  ::idcok(stdscr, FALSE);
-  ::leaveok(stdscr, TRUE);
-  ::scrollok(stdscr, FALSE);
-  ::curs_set(0);
-  // Ctrl-S and Ctrl-Q are keys, not flow control.
-  struct termios t;
-  if (::tcgetattr(ttyFd, &t) == 0) {
-    t.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    ::tcsetattr(ttyFd, TCSANOW, &t);
-  }
-  ::def_prog_mode();
-
-  if (::has_colors() && ::start_color() == OK) {
-    // Colour pair 0 (the margins round the screen, the too-small message) is the terminal's
-    // own default; returning to it after each update then costs the least.
-    ::use_default_colors();
-    if (COLORS >= 16 && COLOR_PAIRS > 256) {
-      mode = ColourMode::Colour16;
-    } else if (COLORS >= 8 && COLOR_PAIRS > 1) {
-      mode = ColourMode::Colour8;
-    }
-  }
-
+  // The entry is read once; its strings are kept and the entry itself freed.
+  int err = 0;
+  if (::setupterm(term, ttyFd, &err) != 0) fail(std::string("terminal desconocido: TERM=") + term);
+  const TerminalCaps caps = capsFromEntry();
   std::string restore = "\x18";  // cancels an escape sequence cut off by the signal
   restore += kMouseOff;
   restore += capability("sgr0");
   restore += capability("cnorm");
-  restore += capability("rmkx");
   restore += capability("rmcup");
+  enterString = capability("smcup");
+  ::del_curterm(cur_term);
+  if (caps.cup.empty()) fail(std::string("el terminal no puede situar el cursor: TERM=") + term);
+  writer = std::make_unique<TerminalWriter>(caps);
   if (restore.size() > sizeof gRestore) restore.resize(sizeof gRestore);
   std::memcpy(gRestore, restore.data(), restore.size());
   gRestoreLen = restore.size();
-  enterString = capability("smcup");
+
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) fail(std::string("pipe: ") + std::strerror(errno));
+  gWakeRead = pipeFds[0];
+  gWakeWrite = pipeFds[1];
+  installHandlers();
 
   escDelayMs = escDelayFromEnvironment();
+  enter();
+}
+
+// Takes the terminal: the console's modes, the alternate screen, the mouse as it was asked
+// for, and everything laid out and drawn afresh.
+void TerminalConsole::Impl::enter() {
+  const struct termios modes = consoleModes(gSavedModes);
+  ::tcsetattr(ttyFd, TCSANOW, &modes);
   gActive = 1;
+  out += enterString;
+  if (mouseOn) out += kMouseOn;
+  writer->forget();
+  writer->hideCursor(out);
   checkSize();
 }
 
+void TerminalConsole::Impl::flush() {
+  if (out.empty()) return;
+  writeAll(ttyFd, out.data(), out.size());
+  out.clear();
+}
+
+Frame TerminalConsole::Impl::frame() const {
+  Frame f;
+  f.chars = &chars;
+  f.attrs = &attrs;
+  f.cursorOn = cursorOn;
+  f.cursorRow = cursorRow;
+  f.cursorCol = cursorCol;
+  return f;
+}
+
 void TerminalConsole::Impl::close() {
-  if (scr != nullptr) {
-    if (!suspended) {
-      if (mouseOn) writeAll(ttyFd, kMouseOff, sizeof kMouseOff - 1);
-      ::endwin();
-    }
-    ::delscreen(scr);
-    scr = nullptr;
-  }
+  if (!suspended) restoreTerminal();
   gActive = 0;
   if (gTtyFd >= 0) ::tcsetattr(gTtyFd, TCSANOW, &gSavedModes);
   removeHandlers();
-  if (outFile) std::fclose(outFile);
-  if (inFile) std::fclose(inFile);
+  if (ttyFd >= 0) ::close(ttyFd);
   if (inFd >= 0) ::close(inFd);
   if (gWakeRead >= 0) ::close(gWakeRead);
   if (gWakeWrite >= 0) ::close(gWakeWrite);
   gWakeRead = gWakeWrite = -1;
   gTtyFd = -1;
-  outFile = inFile = nullptr;
+  ttyFd = -1;
   inFd = -1;
-}
-
-short TerminalConsole::Impl::pairFor(const CellStyle& s) {
-  if (mode == ColourMode::Mono) return 0;
-  const std::size_t key = static_cast<std::size_t>(s.fg * 16 + s.bg);
-  if (pairs[key] != 0) return pairs[key];
-  if (nextPair < COLOR_PAIRS) {
-    pairs[key] = static_cast<short>(nextPair++);
-    ::init_pair(pairs[key], static_cast<short>(s.fg), static_cast<short>(s.bg));
-    return pairs[key];
-  }
-  // Out of pairs (a terminal with fewer than every combination): keep at least the
-  // background right by borrowing a pair that has it.
-  for (int fg = 0; fg < 16; ++fg) {
-    const short p = pairs[static_cast<std::size_t>(fg * 16 + s.bg)];
-    if (p != 0) return p;
-  }
-  return 0;
-}
-
-void TerminalConsole::Impl::putCell(int i) {
-  const CellStyle s = styleOf(attrs[static_cast<std::size_t>(i)], mode);
-  attr_t a = A_NORMAL;
-  if (s.bold) a |= A_BOLD;
-  if (s.reverse) a |= A_REVERSE;
-  wchar_t text[2] = {static_cast<wchar_t>(cp437::toUnicode(chars[static_cast<std::size_t>(i)])), L'\0'};
-  cchar_t cc;
-  ::setcchar(&cc, text, a, pairFor(s), nullptr);
-  ::mvwadd_wch(stdscr, offRow + i / kCols, offCol + i % kCols, &cc);
-}
-
-void TerminalConsole::Impl::paint(bool all) {
-  for (int i = 0; i < kCells; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    if (all || chars[k] != shownChars[k] || attrs[k] != shownAttrs[k]) {
-      putCell(i);
-      shownChars[k] = chars[k];
-      shownAttrs[k] = attrs[k];
-    }
-  }
-}
-
-void TerminalConsole::Impl::placeCursor() {
-  if (cursorOn) {
-    ::leaveok(stdscr, FALSE);
-    ::curs_set(1);
-    ::wmove(stdscr, offRow + cursorRow, offCol + cursorCol);
-  } else {
-    ::curs_set(0);
-    ::leaveok(stdscr, TRUE);
-  }
 }
 
 // Takes the terminal's size, lays the screen out on it and repaints everything.
 void TerminalConsole::Impl::checkSize() {
   struct winsize ws;
-  int r = LINES;
-  int c = COLS;
   if (::ioctl(ttyFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    r = ws.ws_row;
-    c = ws.ws_col;
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+  } else if (rows == 0) {
+    rows = kRows;
+    cols = kCols;
   }
-  if (r != LINES || c != COLS) ::resizeterm(r, c);
-  rows = r;
-  cols = c;
   tooSmall = rows < kRows || cols < kCols;
   offRow = tooSmall ? 0 : (rows - kRows) / 2;
   offCol = tooSmall ? 0 : (cols - kCols) / 2;
   decoder.setOrigin(offRow, offCol);
 
-  ::wattrset(stdscr, A_NORMAL);
-  ::werase(stdscr);
-  ::clearok(curscr, TRUE);
+  writer->setGeometry(rows, cols, offRow, offCol);
+  writer->clearScreen(out);
   if (tooSmall) {
     // The message, broken into lines as wide as the terminal.
+    writer->hideCursor(out);
     const int len = static_cast<int>(sizeof kTooSmall - 1);
     for (int at = 0, line = 0; at < len && line < rows; at += cols, ++line) {
-      ::mvwaddnstr(stdscr, line, 0, kTooSmall + at, cols);
+      const int n = std::min(cols, len - at);
+      writer->text(line, 0, std::string_view(kTooSmall + at, static_cast<std::size_t>(n)), out);
     }
-    ::curs_set(0);
-    ::leaveok(stdscr, TRUE);
   } else if (haveFrame) {
-    paint(true);
-    placeCursor();
+    writer->frame(frame(), out);
   }
-  ::wnoutrefresh(stdscr);
-  ::doupdate();
+  flush();
 }
 
 void TerminalConsole::Impl::drainWakes() {
@@ -458,22 +431,10 @@ void TerminalConsole::Impl::drainWakes() {
   }
   if (suspended) return;  // resume() lays the screen out afresh
   if (cont) {
-    reenter();
+    enter();  // after a stop the terminal is in its normal mode again
   } else if (resize) {
     checkSize();
   }
-}
-
-// After a stop: the terminal is in its normal mode again; take it back and redraw.
-void TerminalConsole::Impl::reenter() {
-  ::reset_prog_mode();
-  writeAll(ttyFd, enterString.data(), enterString.size());
-  if (mouseOn) writeAll(ttyFd, kMouseOn, sizeof kMouseOn - 1);
-  // ncurses believes the cursor is as it left it; make it send the state again.
-  ::curs_set(1);
-  ::curs_set(0);
-  gActive = 1;
-  checkSize();
 }
 
 TerminalConsole::TerminalConsole(const std::string& ttyPath) : impl_(std::make_unique<Impl>()) {
@@ -486,9 +447,7 @@ TerminalConsole::TerminalConsole(const std::string& ttyPath) : impl_(std::make_u
   try {
     impl_->open(fd);
   } catch (...) {
-    const bool handedOver = impl_->outFile != nullptr;  // then closing outFile closes fd
     impl_->close();
-    if (!handedOver) ::close(fd);
     gInstance = false;
     throw;
   }
@@ -502,9 +461,7 @@ TerminalConsole::TerminalConsole(int ttyFd) : impl_(std::make_unique<Impl>()) {
   try {
     impl_->open(fd);
   } catch (...) {
-    const bool handedOver = impl_->outFile != nullptr;  // then closing outFile closes fd
     impl_->close();
-    if (!handedOver) ::close(fd);
     gInstance = false;
     throw;
   }
@@ -522,15 +479,12 @@ void TerminalConsole::present(const ScreenMemory& screen) {
   m.cursorOn = screen.cursorVisible();
   m.cursorRow = screen.cursorLine() - 1;
   m.cursorCol = screen.cursorCol() - 1;
-  const bool first = !m.haveFrame;
   m.haveFrame = true;
   if (m.suspended) return;
   m.drainWakes();
   if (m.tooSmall) return;
-  m.paint(first);
-  m.placeCursor();
-  ::wnoutrefresh(stdscr);
-  ::doupdate();
+  m.writer->frame(m.frame(), m.out);
+  m.flush();
 }
 
 InputEvent TerminalConsole::read(int timeoutTenths) {
@@ -606,10 +560,8 @@ void TerminalConsole::setMouse(bool on) {
 void TerminalConsole::suspend() {
   Impl& m = *impl_;
   if (m.suspended) return;
-  if (m.mouseOn) writeAll(m.ttyFd, kMouseOff, sizeof kMouseOff - 1);
-  ::endwin();
-  gActive = 0;
-  ::tcsetattr(m.ttyFd, TCSANOW, &gSavedModes);
+  m.flush();
+  restoreTerminal();  // mouse off, attributes off, cursor on, normal screen, saved modes
   m.suspended = true;
 }
 
@@ -621,10 +573,12 @@ void TerminalConsole::resume() {
   char buf[64];
   while (::read(gWakeRead, buf, sizeof buf) > 0) {
   }
-  // The first update after endwin() puts ncurses' modes and the alternate screen back.
-  m.checkSize();
-  gActive = 1;
-  if (m.mouseOn) writeAll(m.ttyFd, kMouseOn, sizeof kMouseOn - 1);
+  m.enter();
+}
+
+void TerminalConsole::invalidate() {
+  Impl& m = *impl_;
+  m.writer->forget();
 }
 
 }  // namespace vantm

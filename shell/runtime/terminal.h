@@ -1,5 +1,5 @@
-// The terminal console: screen memory presented on a real terminal through ncursesw, keys
-// and mouse read from the terminal's bytes.
+// The terminal console: screen memory presented on a real terminal (described by its
+// terminfo entry), keys and mouse read from the terminal's bytes.
 //
 // - The 80x25 screen is centred on a larger terminal. A smaller one shows "La ventana es
 //   demasiado pequena: se necesitan 80x25" until it is made large enough; keys typed
@@ -8,7 +8,7 @@
 //   everything.
 // - Code page 437 bytes are shown as their Unicode characters (the locale's character type
 //   is switched to UTF-8 when it is not already). Colours: see terminal_colour.h.
-// - Only cells that changed since the last present are handed to ncurses.
+// - Only cells that changed since the last present are written, in one write() per present.
 // - Keys: the terminal's bytes are read directly (poll() with the time-out, no polling
 //   loop) and decoded by KeyDecoder; after an ESC the rest of a sequence is awaited at most
 //   ESCDELAY milliseconds (environment, default 25), then it is the Esc key. End of file or
@@ -48,6 +48,7 @@ class TerminalConsole final : public Console {
   void setMouse(bool on) override;
   void suspend() override;
   void resume() override;
+  void invalidate() override;
 
  private:
   struct Impl;

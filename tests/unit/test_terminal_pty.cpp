@@ -130,7 +130,7 @@ TEST_F(TerminalPty, PresentsCodePageAsUtf8InTheAlternateScreenAndGivesTheTermina
     const std::string text = printable(out);
     EXPECT_TRUE(contains(text, "╔══╗")) << text;
     EXPECT_TRUE(contains(text, "│──│ ◄")) << text;
-    EXPECT_TRUE(contains(out, "\x1b[97m") || contains(out, ";97m") || contains(out, "\x1b[38;5;15m")) << "bright white";
+    EXPECT_TRUE(contains(out, "\x1b[97;44m")) << "bright white on blue, in one sequence";
 
     struct termios now {};
     ::tcgetattr(pty.slave(), &now);
@@ -188,7 +188,8 @@ TEST_F(TerminalPty, OnlyChangedCellsAreWritten) {
 }
 
 // The colour mode follows what the terminal can do: 16 colours exactly, 8 with bold for the
-// bright foregrounds, none with reverse video and bold.
+// bright foregrounds, none with reverse video and bold. Foreground and background go in one
+// sequence.
 TEST_F(TerminalPty, ColoursFollowTheTerminalsAbilities) {
   struct Case {
     const char* term;
@@ -197,10 +198,11 @@ TEST_F(TerminalPty, ColoursFollowTheTerminalsAbilities) {
     std::vector<std::string> absent;
   };
   const std::vector<Case> table = {
-      {"xterm-256color", 0x3E, {"\x1b[93m", "\x1b[46m"}, {}},
-      {"xterm-256color", 0x8F, {"\x1b[97m", "\x1b[100m"}, {"\x1b[5m"}},
-      {"linux", 0x3E, {"\x1b[33m", "\x1b[46m", "1m"}, {"\x1b[93m"}},
-      {"linux", 0x8F, {"\x1b[37m", "\x1b[40m", "1m"}, {"\x1b[100m", ";5m"}},
+      {"xterm-256color", 0x3E, {"\x1b[93;46m"}, {}},
+      {"xterm-256color", 0x8F, {"\x1b[97;100m"}, {"5m", "5;"}},
+      {"linux", 0x3E, {"\x1b[1;33;46m"}, {"93"}},
+      // The screen around is light grey on black already: only the bold goes out.
+      {"linux", 0x8F, {"\x1b[1m"}, {"100", "5m", "5;", "37", "40"}},
       {"vt100", 0x30, {"7m"}, {"\x1b[30m", "\x1b[46m"}},
       {"vt100", 0x3E, {"1m"}, {"7m"}},
   };
