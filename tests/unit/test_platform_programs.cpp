@@ -363,6 +363,14 @@ TEST_F(CalendTest, DiaryNameIsTakenToItsFirstSpaceWithBackslashesAsSlashes) {
   EXPECT_EQ(s.message, "No se pudo grabar la anotación");
 }
 
+TEST_F(CalendTest, InputEndingInTheFormWritesNothingAndPutsTheScreenBack) {
+  EnvVar today("VANTM_TODAY", "20261231");
+  console.type("A").type("05").type("0930").type("a medias");
+  EXPECT_THROW(call("CALEND", {name.data()}), EndOfInput);
+  EXPECT_TRUE(rt.screen == before);
+  EXPECT_FALSE(fs::exists(dir.path() / "AG000000.DAT"));
+}
+
 // ---------------------------------------------------------------------------------------
 // CALENDB
 
