@@ -270,10 +270,23 @@ void TerminalWriter::appendStyle(Style& st, const CellStyle& want, std::string& 
   st.known = true;
 }
 
-void TerminalWriter::appendCell(Style& st, std::uint8_t ch, std::uint8_t attr, std::string& out) const {
+void TerminalWriter::appendCell(Style& st, std::uint8_t ch, std::uint8_t attr, std::string& out, const CellStyle* next) const {
   CellStyle want = styleOf(attr, mode_);
-  if (isBlank(ch) && st.known && st.look.bg == want.bg && st.look.reverse == want.reverse) {
-    want = st.look;  // a blank shows only its ground
+  if (isBlank(ch) && st.known) {
+    // A blank shows only its ground: it may keep the foreground and bold in force, when
+    // that costs no more, counting the change the next cell needs.
+    CellStyle relaxed = st.look;
+    relaxed.bg = want.bg;
+    relaxed.reverse = want.reverse;
+    std::string viaRelaxed, viaFull;
+    Style a = st, b = st;
+    appendStyle(a, relaxed, viaRelaxed);
+    appendStyle(b, want, viaFull);
+    if (next != nullptr) {
+      appendStyle(a, *next, viaRelaxed);
+      appendStyle(b, *next, viaFull);
+    }
+    if (viaRelaxed.size() < viaFull.size()) want = relaxed;
   }
   appendStyle(st, want, out);
   appendGlyph(ch, out);
@@ -366,7 +379,10 @@ void TerminalWriter::frame(const Frame& f, std::string& out) {
       const std::size_t plain = static_cast<std::size_t>(n) * glyphs().len[ch];
       if (n > 1 && repIsCsi_ && glyphs().len[ch] + 3u + std::to_string(n - 1).size() < plain) {
         // The character once, then the terminal repeats it.
-        appendCell(style_, ch, attr, out);
+        CellStyle following;
+        const bool haveNext = c + n <= last;
+        if (haveNext) following = styleOf(attrs[static_cast<std::size_t>(rowStart + c + n)], mode_);
+        appendCell(style_, ch, attr, out, haveNext ? &following : nullptr);
         out += "\x1b[";
         appendNumber(out, n - 1);
         out += 'b';
@@ -376,7 +392,10 @@ void TerminalWriter::frame(const Frame& f, std::string& out) {
         appendStyle(style_, styleOf(attr, mode_), out);
         out += eval(caps_.rep, ch, n);
       } else {
-        appendCell(style_, ch, attr, out);
+        CellStyle following;
+        const bool haveNext = c + 1 <= last;
+        if (haveNext) following = styleOf(attrs[static_cast<std::size_t>(rowStart + c + 1)], mode_);
+        appendCell(style_, ch, attr, out, haveNext ? &following : nullptr);
         n = 1;
       }
       for (int i = 0; i < n; ++i) shown_[static_cast<std::size_t>(rowStart + c + i)] = cell;

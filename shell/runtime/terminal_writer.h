@@ -118,8 +118,9 @@ class TerminalWriter {
   std::string moveString(const Cursor& from, int row, int col) const;
   void moveTo(int row, int col, std::string& out);
   void appendStyle(Style& st, const CellStyle& want, std::string& out) const;
-  // Appends one cell of character ch in attribute attr at the cursor, through style st.
-  void appendCell(Style& st, std::uint8_t ch, std::uint8_t attr, std::string& out) const;
+  // Appends one cell of character ch in attribute attr at the cursor, through style st;
+  // next, when given, is the style of the cell written after it.
+  void appendCell(Style& st, std::uint8_t ch, std::uint8_t attr, std::string& out, const CellStyle* next = nullptr) const;
   void advance(int n);
   void placeCursor(const Frame& f, std::string& out);
 
