@@ -3,7 +3,9 @@
 //
 //   StartToFirstFrame  exec to the last byte of the first frame (the output has then been
 //                      quiet for 100 ms and has shown "APLICACIONES"; the quiet time is not
-//                      counted); peak memory (VmHWM) at the first wait; bytes of the frame
+//                      counted); exec to the first byte; the processor time the program
+//                      has used by then; peak memory (VmHWM) at the first wait; bytes of
+//                      the frame
 //   IdleAtMenu         processor time the program uses over 2 s at the menu wait
 //   IdleDisplay        with an idle time-out of 1 s: processor share over 3 s while the logo
 //                      moves, and bytes per logo step
@@ -189,6 +191,7 @@ class Program {
   pid_t pid() const { return pid_; }
   Clock::time_point started() const { return start_; }
   const std::string& output() const { return out_; }
+  Clock::time_point firstByte() const { return first_; }
   Clock::time_point lastByte() const { return last_; }
 
   // Reads what the program writes for up to `ms` milliseconds. A read after at least
@@ -263,6 +266,7 @@ class Program {
       return false;
     }
     const auto now = Clock::now();
+    if (out_.empty()) first_ = now;
     if (out_.empty() || msBetween(last_, now) >= gapMs) ++bursts_;
     out_.append(buf, static_cast<std::size_t>(n));
     last_ = now;
@@ -282,6 +286,7 @@ class Program {
   pid_t pid_ = -1;
   int master_ = -1;
   Clock::time_point start_;
+  Clock::time_point first_;
   Clock::time_point last_;
   std::string out_;
   std::size_t bursts_ = 0;
@@ -301,6 +306,8 @@ void StartToFirstFrame(benchmark::State& state) {
   }
   double peakKb = 0;
   double frameBytes = 0;
+  double firstByteMs = 0;
+  double cpuMs = 0;
   std::size_t runs = 0;
   std::size_t cleanEnds = 0;
   for (auto _ : state) {
@@ -315,6 +322,8 @@ void StartToFirstFrame(benchmark::State& state) {
     }
     state.SetIterationTime(msBetween(prog.started(), prog.lastByte()) / 1000.0);
     peakKb = std::max(peakKb, peakMemoryKb(prog.pid()));
+    firstByteMs += msBetween(prog.started(), prog.firstByte());
+    if (const auto cpu = cpuOf(prog.pid())) cpuMs += cpu->schedMs;
     frameBytes += static_cast<double>(prog.bytes());
     ++runs;
     if (prog.end()) ++cleanEnds;
@@ -322,6 +331,8 @@ void StartToFirstFrame(benchmark::State& state) {
   if (runs == 0) return;
   state.counters["VmHWM_kB"] = peakKb;
   state.counters["first_frame_bytes"] = frameBytes / static_cast<double>(runs);
+  state.counters["first_byte_ms"] = firstByteMs / static_cast<double>(runs);
+  state.counters["cpu_ms_to_frame"] = cpuMs / static_cast<double>(runs);
   state.counters["ended_through_menu"] = static_cast<double>(cleanEnds) / static_cast<double>(runs);
 }
 BENCHMARK(StartToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
