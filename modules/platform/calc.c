@@ -15,7 +15,6 @@
  */
 #include <math.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "platform.h"
@@ -43,6 +42,24 @@ struct calc {
   char shown[32];       /* the display's text */
 };
 
+/* The value of a number as typed or shown: digits, at most one ".", an optional leading "-".
+ * Read by hand, so that no locale setting changes what "." means; with at most 15 digits the
+ * digits are exact in a double and one division by a power of ten rounds correctly. */
+static double number_value(const char* s) {
+  double mantissa = 0.0, scale = 1.0;
+  int negative = *s == '-', point = 0;
+  if (negative) ++s;
+  for (; *s != '\0'; ++s) {
+    if (*s == '.') {
+      point = 1;
+    } else if (*s >= '0' && *s <= '9') {
+      mantissa = mantissa * 10.0 + (*s - '0');
+      if (point) scale *= 10.0;
+    }
+  }
+  return (negative ? -mantissa : mantissa) / scale;
+}
+
 /* Formats v in fixed notation with up to 15 significant digits; 0 when it does not fit. */
 static int format_number(double v, char* out, size_t size) {
   char buf[64];
@@ -56,6 +73,12 @@ static int format_number(double v, char* out, size_t size) {
   decimals = MAX_DIGITS - int_digits;
   n = snprintf(buf, sizeof buf, "%.*f", decimals, v);
   if (n < 0 || (size_t)n >= sizeof buf) return 0;
+  {
+    /* The decimal point as this system writes it, whatever the locale's. */
+    char* p;
+    for (p = buf; *p != '\0'; ++p)
+      if ((*p < '0' || *p > '9') && *p != '-') *p = '.';
+  }
   if (strchr(buf, '.') != NULL) {
     while (n > 0 && buf[n - 1] == '0') buf[--n] = '\0';
     if (n > 0 && buf[n - 1] == '.') buf[--n] = '\0';
@@ -80,7 +103,7 @@ static void show_value(struct calc* c, double v) {
     strcpy(c->shown, "Error");
     return;
   }
-  c->acc = strtod(c->shown, NULL); /* go on with the number as shown */
+  c->acc = number_value(c->shown); /* go on with the number as shown */
 }
 
 static void clear_all(struct calc* c) {
@@ -121,9 +144,10 @@ static void type_char(struct calc* c, char ch) {
   strcpy(c->shown, c->entry);
 }
 
-/* Applies the pending operation to the number typed; 0 on division by zero or overflow. */
+/* Applies the pending operation to the number typed; division by zero and a result that
+ * does not fit show "Error". */
 static void apply_pending(struct calc* c) {
-  double v = strtod(c->entry[0] != '\0' ? c->entry : "0", NULL);
+  double v = number_value(c->entry);
   double r = v;
   switch (c->op) {
     case '+': r = c->acc + v; break;
