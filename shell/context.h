@@ -19,8 +19,9 @@
 
 namespace vantm {
 
-// The states of the menu loop (menu/menu_loop.h).
+// The states of the menu loop (menu/menu_loop.h) and of the help viewer's loop (help/help.h).
 enum class MenuStep : int;
+enum class HelpStep : int;
 
 // The run ends: thrown by the ending routine and the index-rebuild stop, caught by the
 // program's top, which closes what is open and exits with the code.
@@ -299,6 +300,8 @@ struct Shell {
 
   // An optional trace of the states the menu loop passes through (tests, debugging).
   std::function<void(MenuStep)> menuTrace;
+  // The same for the help viewer's loop.
+  std::function<void(HelpStep)> helpTrace;
 
   // PATH-NAME (70 characters) and SIF-DIRECTORY (12), as views of sifPath.
   FieldRef pathName() { return {sifPath.data() + 12, 70}; }

@@ -25,9 +25,6 @@ namespace vantm {
 
 namespace {
 
-HelpTrace gTrace = nullptr;
-void* gTraceUser = nullptr;
-
 constexpr std::size_t kTopicAt = 3;
 constexpr std::size_t kTopicLength = 48;
 constexpr std::size_t kPageAt = 51;
@@ -526,16 +523,11 @@ std::string_view toString(HelpStep s) {
   return "?";
 }
 
-void setHelpTrace(HelpTrace fn, void* user) {
-  gTrace = fn;
-  gTraceUser = user;
-}
-
 void runHelp(Shell& sh, HelpStep from, HelpStep until) {
   Loop loop(sh);
   HelpStep s = from;
   for (;;) {
-    if (gTrace) gTrace(gTraceUser, s);
+    if (sh.helpTrace) sh.helpTrace(s);
     const HelpStep next = loop.step(s);
     if (s == until) return;
     s = next;

@@ -29,7 +29,7 @@
 
 namespace vantm {
 
-enum class HelpStep {
+enum class HelpStep : int {
   DispHelp,
   DispHelpRead,
   DispHelp90,
@@ -67,9 +67,5 @@ inline constexpr int kHelpSaveRounds = 50;
 // the shell's fields as it found them. Registered as a built-in program.
 int helpProgram(Shell& sh, std::span<void*> args);
 void registerHelpProgram(Shell& sh);
-
-// An optional trace of the states the loop passes through (tests, debugging).
-using HelpTrace = void (*)(void* user, HelpStep step);
-void setHelpTrace(HelpTrace fn, void* user);
 
 }  // namespace vantm

@@ -58,14 +58,13 @@ class Help : public ::testing::Test, public ShellFixture {
  protected:
   Help() {
     setTeclas(sh);
-    setHelpTrace([](void* self, HelpStep s) { static_cast<Help*>(self)->trace.push_back(s); }, this);
+    sh.helpTrace = [this](HelpStep s) { trace.push_back(s); };
     // A screen to come back to: every cell its own character and colour.
     for (int row = 0; row < 25; ++row)
       for (int col = 0; col < 80; ++col)
         rt.screen.setCell(row, col, static_cast<std::uint8_t>('a' + (row + col) % 26), static_cast<std::uint8_t>((row * 7 + col) % 256));
     before = rt.screen;
   }
-  ~Help() override { setHelpTrace(nullptr, nullptr); }
 
   void install(const std::vector<HelpPage>& pages) {
     IndexedFile f(rt.names, 490, 3, 52);
