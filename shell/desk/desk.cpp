@@ -132,7 +132,10 @@ void rExec(Shell& sh) {
     if (t.execResult != 0) {
       clearMessageLine(sh);
       s.display(24, 1, "No se ejecuto  ", Rendering::Plain);
-      s.display(0, 0, t.commandLine.view(), Rendering::Plain);
+      // The command follows on the message line as far as its last column: line 25 (the
+      // keys of the menu) is not put back by the restore, so nothing may run on into it.
+      const auto room = static_cast<std::size_t>(kCols - s.endCol() + 1);
+      s.display(0, 0, t.commandLine.view().substr(0, room), Rendering::Plain);
     }
     // The pause, so that what the command wrote stays readable.
     dialogEntry(sh, "0155", &sh.m.answer, 1, at(24, 70));

@@ -13,6 +13,7 @@
 #include "desk/desk.h"
 #include "desk/desk_parts.h"
 #include "input/key_eval.h"
+#include "start/startup.h"
 #include "support/fixture.h"
 #include "support/paramet.h"
 
@@ -568,6 +569,22 @@ TEST_F(Desk, CommandThatCannotBeRunIsReportedWithItsText) {
   expectRestored();
 }
 
+TEST_F(Desk, FailureTextOfALongCommandStopsAtTheEndOfTheMessageLine) {
+  rt.screen.display(25, 1, "F1 Ayuda  F6 Escritorio  F9 Calculadora", 0x70);  // the keys line
+  const ScreenMemory keysLine = rt.screen;
+  rt.commands.setShellForTesting("/nonexistent/sh");
+  const std::string cmd = "echo " + std::string(70, 'z');  // 75 characters
+  ScreenMemory s;
+  console.type(cmd).enter();
+  snap(s).type("x");
+  run(rExec);
+  // Columns 16-80 hold the first 65 characters; the pause's cell at 70 shows its answer.
+  EXPECT_EQ(text(s, 24, 16, 69), cmd.substr(0, 54));
+  EXPECT_EQ(text(s, 24, 71, 80), cmd.substr(55, 10));
+  EXPECT_EQ(rt.screen.lineBytes(25), keysLine.lineBytes(25));
+  for (int c = 0; c < 80; ++c) ASSERT_EQ(rt.screen.attrAt(24, c), keysLine.attrAt(24, c)) << c;
+}
+
 // ---- editor ----
 
 class Editor : public Desk {
@@ -629,6 +646,39 @@ TEST(DemoParamet, ZcediStartsTheUsersEditorThroughTheCommandInterpreter) {
   std::string rec = "ZCEDI" + std::string(168, ' ');
   ASSERT_TRUE(f.read(rec.data()).ok());
   EXPECT_EQ(rec.substr(19, 35), "${VISUAL:-${EDITOR:-vi}}" + std::string(11, ' '));
+}
+
+// ---- from the menu ----
+
+class DeskFromTheMenu : public Desk {
+ protected:
+  DeskFromTheMenu() { writeParamet(rt.names, "PARAMET", {ParamRecord("PERCO").packed(73, 60)}); }
+  int runShell() {
+    StartupRecord rec = defaultStartupRecord();
+    try {
+      return vantmMain(sh, rec.data());
+    } catch (const EndOfInput&) {
+      return -1;
+    }
+  }
+};
+
+TEST_F(DeskFromTheMenu, DirectoryDialogWaitsWithoutTheMenusTimeOutAndTheMenuGetsItBack) {
+  ScreenMemory s;
+  int dialogTimeout = 0;
+  console.type("u").special(skey::Down);  // the utilities pull-down at item 1
+  for (int i = 0; i < 5; ++i) console.special(skey::Down);
+  console.enter();  // " Directorios"
+  console.then([&](const ScreenMemory& frame) {
+    s = frame;
+    dialogTimeout = console.readTimeouts().back();  // the read that waits for the choice
+  });
+  console.enter();  // the choice "?" leaves
+  runShell();
+  EXPECT_EQ(text(s, 11, 14, 38), "  Crea  Borra  Actual  No");
+  EXPECT_EQ(dialogTimeout, -1);
+  EXPECT_EQ(console.readTimeouts().back(), 600);  // the menu wait after the dialog
+  EXPECT_EQ(rt.entryTimeoutTenths, 600);
 }
 
 }  // namespace
