@@ -494,6 +494,7 @@ InputEvent TerminalConsole::read(int timeoutTenths) {
   const bool forever = timeoutTenths < 0;
   const Clock::time_point deadline = forever ? Clock::time_point::max() : Clock::now() + milliseconds(100LL * timeoutTenths);
 
+  m.flush();
   for (;;) {
     while (auto e = m.decoder.next()) {
       if (!m.tooSmall) return *e;
@@ -550,11 +551,8 @@ void TerminalConsole::setMouse(bool on) {
   if (on == m.mouseOn) return;
   m.mouseOn = on;
   if (m.suspended) return;
-  if (on) {
-    writeAll(m.ttyFd, kMouseOn, sizeof kMouseOn - 1);
-  } else {
-    writeAll(m.ttyFd, kMouseOff, sizeof kMouseOff - 1);
-  }
+  // Goes out with the next present, or before the next wait for input.
+  m.out += on ? kMouseOn : kMouseOff;
 }
 
 void TerminalConsole::suspend() {
