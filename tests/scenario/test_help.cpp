@@ -13,7 +13,10 @@
 
 #include "help/help.h"
 #include "input/key_eval.h"
+#include "menu/menu_loop.h"
+#include "start/startup.h"
 #include "support/fixture.h"
+#include "support/paramet.h"
 
 namespace vantm::test {
 namespace {
@@ -500,6 +503,19 @@ TEST_F(Index, AnyOtherChoiceShowsTheFirstPageAgainWithTheFieldReset) {
   EXPECT_TRUE(rt.screen == before);
 }
 
+TEST_F(Index, HelpAskedForAtTheChoiceComesBackToTheIndex) {
+  console.fkey(fkey::F1).fkey(fkey::F1);
+  console.then([&] { EXPECT_EQ(heading(), head("HMEU", "00")); });
+  console.fkey(fkey::Esc);
+  console.then([&] {
+    EXPECT_EQ(line(1, 1, 8), "PAGINA 0");
+    EXPECT_EQ(sh.m.helpTopic, "0055");
+  });
+  console.enter().fkey(fkey::Esc);
+  ASSERT_TRUE(view());
+  EXPECT_TRUE(rt.screen == before);
+}
+
 // ---- marked words -----------------------------------------------------------------------------
 
 // The viewer opened at the applications bar with "T" as the last application: topic "HMET".
@@ -688,6 +704,64 @@ TEST_F(HelpProgram, TheIndexAndAWordInsideLeaveTheCallersSlotsAlone) {
   EXPECT_TRUE(rt.screen == before);
   EXPECT_TRUE(sh.slots.screenSaveArea == slotsBefore);
   EXPECT_TRUE(sh.help.returnTopic.blank());
+}
+
+// ---- from the menus -----------------------------------------------------------------------
+
+// The whole shell: the menus call the viewer and, from the help menu, the help program.
+class HelpFromTheMenus : public Help {
+ protected:
+  HelpFromTheMenus() {
+    writeParamet(rt.names, "PARAMET", {ParamRecord("PERCO").packed(73, 60)});
+    HelpPage u{"HMEU", "0000", {"Utilidades del sistema."}};
+    HelpPage index{"INDICE", "0000", {"INDICE DE LA AYUDA"}};
+    IndexedFile f(rt.names, 490, 3, 52);
+    EXPECT_TRUE(f.open("MAEHEL", OpenMode::Output).ok());
+    EXPECT_TRUE(f.write(u.record().data()).ok());
+    EXPECT_TRUE(f.write(index.record().data()).ok());
+    f.close();
+    rec = defaultStartupRecord();
+    registerHelpProgram(sh);
+    sh.menuTrace = [this](MenuStep s) { menuSteps.push_back(s); };
+  }
+  void run() {
+    try {
+      vantmMain(sh, rec.data());
+    } catch (const EndOfInput&) {
+    }
+  }
+  StartupRecord rec;
+  std::vector<MenuStep> menuSteps;
+};
+
+TEST_F(HelpFromTheMenus, HelpAtTheUtilitiesBar) {
+  ScreenMemory menu;
+  console.special(skey::Right).then([&] { menu = rt.screen; }).fkey(fkey::F1);
+  console.then([&] {
+    EXPECT_EQ(heading(), head("HMEU", "00"));
+    EXPECT_EQ(text(1), padded("Utilidades del sistema.", 72));
+    EXPECT_EQ(console.readTimeouts().back(), -1);
+  });
+  console.fkey(fkey::Esc).then([&] {
+    EXPECT_TRUE(rt.screen == menu);
+    EXPECT_EQ(console.readTimeouts().back(), 600);  // the menu's wait has its time-out again
+  });
+  run();
+  EXPECT_EQ(menuSteps.back(), MenuStep::AccPopup);
+}
+
+TEST_F(HelpFromTheMenus, TheHelpMenusIndexCallsTheHelpProgram) {
+  console.special(skey::Right).special(skey::Right).special(skey::Down).enter();
+  console.then([&] {
+    EXPECT_EQ(line(14, 4, 25), "┌── Pantalla de Ayuda ");
+    EXPECT_EQ(heading(), head("INDICE", "00"));
+    EXPECT_EQ(text(1), padded("INDICE DE LA AYUDA", 72));
+  });
+  console.fkey(fkey::Esc).then([&] { EXPECT_NE(line(14, 4, 25), "┌── Pantalla de Ayuda "); });
+  run();
+  EXPECT_NE(std::find(menuSteps.begin(), menuSteps.end(), MenuStep::AccAyuda), menuSteps.end());
+  EXPECT_EQ(menuSteps.back(), MenuStep::AccPopup1Ac);
+  EXPECT_EQ(sh.help.helpWord.str(), padded("INDICE", 48));
 }
 
 }  // namespace
