@@ -194,14 +194,17 @@ class Program {
   Clock::time_point firstByte() const { return first_; }
   Clock::time_point lastByte() const { return last_; }
 
-  // Reads what the program writes for up to `ms` milliseconds. A read after at least
-  // `gapMs` of quiet counts as the start of a new burst.
+  // Reads what the program writes for `ms` milliseconds (once it has closed the terminal,
+  // just waits). A read after at least `gapMs` of quiet counts as the start of a new burst.
   void readFor(double ms, double gapMs = 40) {
     const auto until = Clock::now() + std::chrono::microseconds(static_cast<long>(ms * 1000));
     for (;;) {
       const auto now = Clock::now();
       if (now >= until) return;
-      if (!readOnce(static_cast<int>(msBetween(now, until)) + 1, gapMs)) return;
+      if (!readOnce(static_cast<int>(msBetween(now, until)) + 1, gapMs)) {
+        std::this_thread::sleep_until(until);
+        return;
+      }
     }
   }
 
