@@ -23,20 +23,10 @@ namespace vantm {
 
 namespace {
 
-void clearMessageLine(Shell& sh) { sh.rt.screen.display(24, 1, std::string(79, ' '), Rendering::Plain); }
-
 // The message of a program that could not be loaded.
 void noCarga(Shell& sh) {
   clearMessageLine(sh);
   sh.rt.screen.display(24, 1, "No carga", Rendering::Plain);
-}
-
-EntrySpec at(int line, int col, int window = 0) {
-  EntrySpec e;
-  e.line = line;
-  e.col = col;
-  e.window = window;
-  return e;
 }
 
 // The command line is entered from line 8, column 24 through the columns left on that line.
@@ -109,7 +99,7 @@ void rVersion(Shell& sh) {
   readS4(sh);
   showSif(sh, "VERSION.SIF");
   sh.rt.screen.display(10, 33, sh.desk.versionNumber.view(), 0x2F);
-  dialogEntry(sh, "0145", &sh.m.answer, 1, at(24, 79));
+  dialogEntry(sh, "0145", &sh.m.answer, 1, entryAt(24, 79));
   writeS4(sh);
 }
 
@@ -121,7 +111,7 @@ void rExec(Shell& sh) {
   readS4(sh);
   showSif(sh, "CESPCOM.SIF");
   clearMessageLine(sh);
-  dialogEntry(sh, "0150", t.commandLine.data(), 128, at(8, 24, kCommandWindow));
+  dialogEntry(sh, "0150", t.commandLine.data(), 128, entryAt(8, 24, kCommandWindow));
 
   if (!t.commandLine.blank()) {
     // COMANDO-EXT: the typed line is run; running it is what the user asked for.
@@ -138,7 +128,7 @@ void rExec(Shell& sh) {
       s.display(0, 0, t.commandLine.view().substr(0, room), Rendering::Plain);
     }
     // The pause, so that what the command wrote stays readable.
-    dialogEntry(sh, "0155", &sh.m.answer, 1, at(24, 70));
+    dialogEntry(sh, "0155", &sh.m.answer, 1, entryAt(24, 70));
   }
 
   // FCOMANDO-EXT, R-EXEC-90.

@@ -2,9 +2,11 @@
 // the extension scan of the file copy.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "context.h"
+#include "runtime/field.h"
 
 namespace vantm {
 
@@ -22,6 +24,18 @@ class DialogWithoutTimeout {
   Runtime& rt_;
   int saved_;
 };
+
+// Clears the message line: columns 1-79 of line 24.
+inline void clearMessageLine(Shell& sh) { sh.rt.screen.display(24, 1, std::string(79, ' '), Rendering::Plain); }
+
+// An entry at (line, col), from 1, through `window` columns (0: the whole field).
+inline EntrySpec entryAt(int line, int col, int window = 0) {
+  EntrySpec e;
+  e.line = line;
+  e.col = col;
+  e.window = window;
+  return e;
+}
 
 // The colour of both boxes (frame and texts) and of the texts written into them.
 inline constexpr std::uint8_t kDeskBoxAttr = 0x28;

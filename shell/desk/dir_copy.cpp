@@ -56,16 +56,6 @@ ScreenRecord framedBox(const std::array<std::string_view, kBoxBottom - kBoxTop -
   return r;
 }
 
-void clearMessageLine(Shell& sh) { sh.rt.screen.display(24, 1, std::string(79, ' '), Rendering::Plain); }
-
-EntrySpec at(int line, int col, int window = 0) {
-  EntrySpec e;
-  e.line = line;
-  e.col = col;
-  e.window = window;
-  return e;
-}
-
 }  // namespace
 
 void displayDirectoryBox(Shell& sh) {
@@ -149,16 +139,16 @@ void rDirec(Shell& sh) {
 
   // R-DIREC-10: the choice.
   sh.m.answer = '?';
-  dialogEntry(sh, "0105", &sh.m.answer, 1, at(11, 54));
+  dialogEntry(sh, "0105", &sh.m.answer, 1, entryAt(11, 54));
   const char choice = sh.m.answer;
   if (choice == 'n' || choice == 'N' || choice == '?' || choice == ' ') {
     // leave without action
   } else if (choice == 'A') {
     s.display(9, 15, "Directorio [" + std::string(30, ' ') + "]", kDeskBoxAttr);
-    dialogEntry(sh, "0110", sh.pathName().data(), 70, at(9, 27, 30));
+    dialogEntry(sh, "0110", sh.pathName().data(), 70, entryAt(9, 27, 30));
     sh.callStatus = static_cast<std::uint16_t>(sh.rt.files.changeDir(sh.pathName().view()));
   } else {
-    dialogEntry(sh, "0115", sh.desk.newDirectory.data(), 8, at(8, 32));
+    dialogEntry(sh, "0115", sh.desk.newDirectory.data(), 8, entryAt(8, 32));
     if (choice == 'B') sh.opStatus = static_cast<std::uint8_t>(sh.rt.files.deleteDir(sh.desk.newDirectory.view()));
     if (choice == 'C') sh.opStatus = static_cast<std::uint8_t>(sh.rt.files.createDir(sh.desk.newDirectory.view()));
   }
@@ -194,14 +184,14 @@ void rCopia(Shell& sh) {
     // R-COPIA-10: the names, the system-file answer and the confirmation. "N" comes back
     // here with the three fields as they were typed.
     s.display(24, 1, "[ ] cancela", Rendering::Plain);
-    dialogEntry(sh, "0125", sh.pathName().data(), 70, at(8, 32, 30));
+    dialogEntry(sh, "0125", sh.pathName().data(), 70, entryAt(8, 32, 30));
     if (sh.pathName().blank()) break;
-    dialogEntry(sh, "0130", d.copyTarget.data(), 70, at(9, 32, 30));
+    dialogEntry(sh, "0130", d.copyTarget.data(), 70, entryAt(9, 32, 30));
     if (d.copyTarget.blank()) break;
     sh.m.answer = 'S';
-    dialogEntry(sh, "0135", &d.systemFile, 1, at(11, 48));
+    dialogEntry(sh, "0135", &d.systemFile, 1, entryAt(11, 48));
     s.display(24, 1, "Confirma ? <Si  No  Cancela> ... [ ]", Rendering::Plain);
-    dialogEntry(sh, "0140", &sh.m.answer, 1, at(24, 35));
+    dialogEntry(sh, "0140", &sh.m.answer, 1, entryAt(24, 35));
     if (sh.m.answer == 'n' || sh.m.answer == 'N') continue;
     if (sh.m.answer == 'C') break;
     if (d.systemFile != 'S') {
