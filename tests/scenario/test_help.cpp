@@ -503,6 +503,18 @@ TEST_F(Index, AnyOtherChoiceShowsTheFirstPageAgainWithTheFieldReset) {
   EXPECT_TRUE(rt.screen == before);
 }
 
+// Escape at the choice is evaluated like escape in any entry: the exit question first; "n"
+// goes on, and the choice left at " 0" goes back to the viewer.
+TEST_F(Index, EscapeAsksTheExitQuestionThenGoesBack) {
+  ScreenMemory inViewer;
+  console.then([&] { inViewer = rt.screen; }).fkey(fkey::F1).fkey(fkey::Esc);
+  console.then([&] { EXPECT_EQ(line(24, 1, 24), "Abandona la aplicacion ?"); });
+  console.type("n").then([&] { EXPECT_TRUE(rt.screen == inViewer); });
+  console.fkey(fkey::Esc);
+  ASSERT_TRUE(view());
+  EXPECT_TRUE(rt.screen == before);
+}
+
 TEST_F(Index, HelpAskedForAtTheChoiceComesBackToTheIndex) {
   console.fkey(fkey::F1).fkey(fkey::F1);
   console.then([&] { EXPECT_EQ(heading(), head("HMEU", "00")); });
