@@ -18,7 +18,6 @@
 #include "terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -29,7 +28,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -192,11 +190,6 @@ std::string capability(const char* name) {
   return out;
 }
 
-bool localeIsUtf8() {
-  const char* cs = nl_langinfo(CODESET);
-  return cs != nullptr && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
-}
-
 int escDelayFromEnvironment() {
   const char* s = std::getenv("ESCDELAY");
   if (s == nullptr || *s == '\0') return kDefaultEscDelayMs;
@@ -309,11 +302,6 @@ void TerminalConsole::Impl::open(int fd) {
 
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') fail("la variable TERM no esta definida");
-
-  if (!localeIsUtf8()) {
-    std::setlocale(LC_CTYPE, "");
-    if (!localeIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
-  }
 
   // The entry is read once; its strings are kept and the entry itself freed.
   int err = 0;

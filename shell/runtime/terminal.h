@@ -6,8 +6,8 @@
 //   meanwhile are read and thrown away (the user cannot see what they would act on), while
 //   read()'s time-out still runs out as usual. A resize or a continue after a stop redraws
 //   everything.
-// - Code page 437 bytes are shown as their Unicode characters (the locale's character type
-//   is switched to UTF-8 when it is not already). Colours: see terminal_colour.h.
+// - Code page 437 bytes are shown as their Unicode characters, sent in UTF-8 whatever the
+//   locale says. Colours: see terminal_colour.h.
 // - Only cells that changed since the last present are written, in one write() per present.
 // - Keys: the terminal's bytes are read directly (poll() with the time-out, no polling
 //   loop) and decoded by KeyDecoder; after an ESC the rest of a sequence is awaited at most

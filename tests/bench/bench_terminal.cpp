@@ -1,6 +1,8 @@
 // Bytes the terminal console writes to the terminal: a menu highlight moving one item, and a
-// whole new screen. The console runs on a pseudo-terminal; the bytes are counted on the
-// master side and reported as counters (bytes per operation).
+// whole new screen; the shell's first frame and its highlight move in the applications
+// menu; the time from nothing to the first frame on the terminal. The console runs on a
+// pseudo-terminal; the bytes are counted on the master side and reported as counters (bytes
+// per operation).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,8 +14,12 @@
 #include <cstdlib>
 #include <string>
 
+#include <chrono>
+
 #include "screen.h"
+#include "sif.h"
 #include "terminal.h"
+#include "terminal_writer.h"
 
 namespace {
 
@@ -189,6 +195,140 @@ void BM_IdleRead(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(con.read(3));
 }
 BENCHMARK(BM_IdleRead)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// ---- The shell's screens ------------------------------------------------------------------
+
+// The main menu as the shell shows it first, from the demo installation's VANTM.SIF, with
+// the applications pull-down open on its first item (a close copy of what the menu routines
+// draw: the box in 0x30, items in 0x30 with their hot letter in 0x3E, the chosen one in 0x2F,
+// the shadow in 0x00).
+constexpr int kPullLine = 3;  // the box's top line
+constexpr int kPullCol = 2;
+const char* const kApps[] = {" Terceros       ", " Stock          ", " aLmacen        ", " Contabilidad   ",
+                             " N\xA2minas        "};
+constexpr int kHot[] = {1, 1, 2, 1, 1};
+
+void drawAppItem(ScreenMemory& s, int item, bool chosen) {
+  const int line = kPullLine + 1 + item;
+  std::string text = kApps[item];
+  if (chosen) {
+    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (static_cast<unsigned char>(text[2]) == 0xA2) text[2] = 'O';
+    s.display(line, kPullCol + 1, text, 0x2F);
+    return;
+  }
+  s.display(line, kPullCol + 1, text, 0x30);
+  s.display(line, kPullCol + 1 + kHot[item], text.substr(static_cast<std::size_t>(kHot[item]), 1), 0x3E);
+}
+
+ScreenMemory shellScreen() {
+  ScreenMemory s;
+  s.clear(0x07);
+  const std::string sif = std::string(VANTM_TEST_BINARY_DIR) + "/demo-install/VANT/SIF/VANTM.SIF";
+  if (vantm::displaySifHostFile(s, sif) != 0) std::abort();
+  const int items = 5;
+  s.display(kPullLine, kPullCol, "\xDA" + std::string(16, '\xC4') + "\xBF", 0x30);
+  for (int i = 0; i < items; ++i) {
+    s.display(kPullLine + 1 + i, kPullCol, "\xB3", 0x30);
+    drawAppItem(s, i, i == 0);
+    s.display(kPullLine + 1 + i, kPullCol + 17, "\xB3", 0x30);
+    s.display(kPullLine + 1 + i, kPullCol + 18, " ", 0x00);
+  }
+  s.display(kPullLine + 1 + items, kPullCol, "\xC0" + std::string(16, '\xC4') + "\xD9", 0x30);
+  s.display(kPullLine + 1 + items, kPullCol + 18, " ", 0x00);
+  s.display(kPullLine + 2 + items, kPullCol + 1, std::string(18, ' '), 0x00);
+  s.setCursor(24, 40);
+  s.setCursorVisible(true);
+  return s;
+}
+
+// The first frame of the shell on a fresh 80x25 console.
+void BM_ShellFirstFrame(benchmark::State& state) {
+  ::setenv("TERM", "xterm-256color", 1);
+  const ScreenMemory screen = shellScreen();
+  std::size_t bytes = 0;
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    Pty pty(25, 80);
+    vantm::TerminalConsole con(pty.slave());
+    con.present(screen);
+    bytes += pty.drain();
+    ++frames;
+  }
+  state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+}
+BENCHMARK(BM_ShellFirstFrame)->Iterations(5);
+
+// The highlight moving down the applications menu and back up, as the shell redraws it:
+// the item left in 0x30 with its hot letter in 0x3E, the next one in 0x2F.
+void BM_ShellHighlightMove(benchmark::State& state) {
+  ::setenv("TERM", "xterm-256color", 1);
+  Pty pty(25, 80);
+  vantm::TerminalConsole con(pty.slave());
+  ScreenMemory s = shellScreen();
+  con.present(s);
+  pty.drain();
+  int at = 0;
+  int step = 1;
+  std::size_t bytes = 0;
+  std::size_t moves = 0;
+  for (auto _ : state) {
+    if (at + step < 0 || at + step > 4) step = -step;
+    drawAppItem(s, at, false);
+    drawAppItem(s, at + step, true);
+    at += step;
+    con.present(s);
+    bytes += pty.drain();
+    ++moves;
+  }
+  state.counters["bytes_per_move"] = static_cast<double>(bytes) / static_cast<double>(moves);
+}
+BENCHMARK(BM_ShellHighlightMove)->Iterations(40);
+
+// From nothing to the shell's first frame on the terminal: the console opened on the
+// terminal (its entry read, modes set, alternate screen) and the frame written. Only that
+// is timed.
+void BM_ConsoleStartToFirstFrame(benchmark::State& state) {
+  ::setenv("TERM", "xterm-256color", 1);
+  const ScreenMemory screen = shellScreen();
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Pty pty(25, 80);
+      state.ResumeTiming();
+      {
+        vantm::TerminalConsole con(pty.slave());
+        con.present(screen);
+        state.PauseTiming();
+        pty.drain();
+      }
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ConsoleStartToFirstFrame)->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+// The writer alone: the bytes of the shell's first frame made from screen memory (no
+// terminal), and of one highlight move.
+void BM_WriterShellFrame(benchmark::State& state) {
+  const ScreenMemory screen = shellScreen();
+  vantm::Frame f;
+  f.chars = &screen.chars();
+  f.attrs = &screen.attrs();
+  f.cursorOn = true;
+  f.cursorRow = 23;
+  f.cursorCol = 39;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    vantm::TerminalWriter w(vantm::TerminalCaps::xterm256());
+    std::string out;
+    w.frame(f, out);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_WriterShellFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
