@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Road, HelpKeyReturnsToTheSameWaitWithoutRepaint) {
-  console.fkey(fkey::F1).special(skey::Down).fkey(fkey::F1);
+  console.fkey(fkey::F1).fkey(fkey::Esc).special(skey::Down).fkey(fkey::F1).fkey(fkey::Esc);
   run();
   EXPECT_EQ(sh.m.helpLevel, '2');
   EXPECT_EQ(last(), MenuStep::AccPopup1Ac);

@@ -32,6 +32,9 @@ TEST(EvaluaTeclas, VerdictAndMoveCodeByKey) {
     EvalFixture f;
     f.sh.m.moveCode = 99;
     f.key(c.type, c.code);
+    // Help opens the viewer: its read of the (unopened) help file is reported, then the
+    // viewer waits; a key for each.
+    if (c.code == fkey::F1) f.console.enter().enter();
     evaluaTeclas(f.sh);
     EXPECT_EQ(f.sh.in.keyAction, c.action) << c.type << " " << int(c.code);
     EXPECT_EQ(f.sh.m.moveCode, c.moveCode) << c.type << " " << int(c.code);
@@ -177,8 +180,9 @@ TEST(DialogEntry, EvaluatesKeysAndEntersAgainOnV) {
   EntrySpec spec;
   spec.line = 10;
   spec.col = 20;
-  // F1 (help: again), F9 (calculator: again), then the field typed full.
-  f.console.fkey(fkey::F1).fkey(fkey::F9).type("abc");
+  // F1 (help, with a key for its file report and one to leave it: again), F9 (calculator:
+  // again), then the field typed full.
+  f.console.fkey(fkey::F1).enter().enter().fkey(fkey::F9).type("abc");
   dialogEntry(f.sh, "0123", field, 3, spec);
   EXPECT_EQ(std::string(field, 3), "abc");
   EXPECT_EQ(f.sh.m.helpTopic.str(), "0123");

@@ -268,7 +268,8 @@ TEST_F(MkIndexed, DemoFilesBuild) {
   ASSERT_TRUE(p.read(r.data()).ok());
   EXPECT_EQ(r.substr(19, 30), "No disponible" + std::string(17, ' '));
   r.replace(0, 5, "ZCEDI");
-  EXPECT_EQ(p.read(r.data()), FileStatus::of('2', '3'));
+  ASSERT_TRUE(p.read(r.data()).ok());
+  EXPECT_EQ(r.substr(19, 24), "${VISUAL:-${EDITOR:-vi}}");
 
   IndexedFile h(names_, 490, 3, 52);
   ASSERT_TRUE(h.open("MAEHEL", OpenMode::Input).ok());

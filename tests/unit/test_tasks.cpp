@@ -231,8 +231,9 @@ TEST(ChainProg, AFailedCloseOfTheParameterFileIsReportedAndTheStartGoesOn) {
 TEST(ChainProg, UnknownModuleIsNamedOnTheMessageLineAndAKeyIsAwaited) {
   ChainFixture f;
   f.choose("Tarea", "NOEXISTE");
-  // F1 is evaluated (help, then the same wait again); Enter ends the wait.
-  f.console.fkey(fkey::F1).enter();
+  // F1 is evaluated (help: a key for its file report, one to leave it; then the same wait
+  // again); Enter ends the wait.
+  f.console.fkey(fkey::F1).enter().enter().enter();
   chainProg(f.sh);
   EXPECT_TRUE(f.calls.empty());
   EXPECT_EQ(f.line(24), "No existe  NOEXISTE" + std::string(61, ' '));
