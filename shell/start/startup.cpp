@@ -6,6 +6,7 @@
 #include "apps/params.h"
 #include "desk/desk.h"
 #include "end/dates.h"
+#include "help/help.h"
 #include "input/key_eval.h"
 #include "menu/menu_loop.h"
 #include "screen/windows.h"
@@ -110,6 +111,8 @@ void comienzo(Shell& sh) {
 std::uint16_t vantmMain(Shell& sh, const char* startupRecord) {
   std::memcpy(sh.sur.data(), startupRecord, StartupRecord::kSize);
   firstTimeSetup(sh);
+  // The help program the help menu calls by name: ours stands in for the suite's.
+  registerHelpProgram(sh);
   try {
     // PRINCIPAL falls through into COMIENZO, which hands over to the menu screen.
     comienzo(sh);
