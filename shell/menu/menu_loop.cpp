@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "apps/params.h"
 #include "apps/tasks.h"
@@ -242,6 +243,25 @@ class Loop {
 
   const KeyStatus& key() const { return sh_.in.keyStatus; }
 
+  // The keys that mean the same at every menu wait: the exit keys open the exit menu; help,
+  // calendar and calculator run and the wait begins again at `back`.
+  std::optional<MenuStep> waitKeys(const KeyStatus& k, char helpLevel, MenuStep back) {
+    if (escOrExit(k)) {
+      m_.barMenu = "04";
+      return MenuStep::EvaluaPopup10;
+    }
+    if (k.type != kTypeFunction) return std::nullopt;
+    switch (k.code) {
+      case fkey::F1:
+        m_.helpLevel = helpLevel;
+        dispHelp(sh_);
+        return back;
+      case fkey::F6: rCalendario(sh_); return back;
+      case fkey::F9: rCalculadora(sh_); return back;
+      default: return std::nullopt;
+    }
+  }
+
   void paintBackground() {
     showSif(sh_, "VANTM.SIF");
     fillStatusLines(sh_);
@@ -271,23 +291,7 @@ class Loop {
 
   MenuStep accPopupT() {
     const auto& k = key();
-    if (escOrExit(k)) {
-      m_.barMenu = "04";
-      return MenuStep::EvaluaPopup10;
-    }
-    if (k.type == kTypeFunction && k.code == fkey::F1) {
-      m_.helpLevel = '1';
-      dispHelp(sh_);
-      return MenuStep::AccPopup;
-    }
-    if (k.type == kTypeFunction && k.code == fkey::F6) {
-      rCalendario(sh_);
-      return MenuStep::AccPopup;
-    }
-    if (k.type == kTypeFunction && k.code == fkey::F9) {
-      rCalculadora(sh_);
-      return MenuStep::AccPopup;
-    }
+    if (auto next = waitKeys(k, '1', MenuStep::AccPopup)) return *next;
     if (k.type == kTypeSpecial && k.code == skey::MousePress) {
       readMouseEvent(sh_);
       m_.mouseKey = ' ';
@@ -328,23 +332,7 @@ class Loop {
 
   MenuStep accPopup1AcT() {
     const auto& k = key();
-    if (escOrExit(k)) {
-      m_.barMenu = "04";
-      return MenuStep::EvaluaPopup10;
-    }
-    if (k.type == kTypeFunction && k.code == fkey::F1) {
-      m_.helpLevel = '2';
-      dispHelp(sh_);
-      return MenuStep::AccPopup1Ac;
-    }
-    if (k.type == kTypeFunction && k.code == fkey::F6) {
-      rCalendario(sh_);
-      return MenuStep::AccPopup1Ac;
-    }
-    if (k.type == kTypeFunction && k.code == fkey::F9) {
-      rCalculadora(sh_);
-      return MenuStep::AccPopup1Ac;
-    }
+    if (auto next = waitKeys(k, '2', MenuStep::AccPopup1Ac)) return *next;
     if (k.type == kTypeSpecial && k.code == skey::MousePress) {
       readMouseEvent(sh_);
       m_.mouseKey = ' ';
@@ -464,23 +452,7 @@ class Loop {
 
   MenuStep accAplic20AcT() {
     const auto& k = key();
-    if (escOrExit(k)) {
-      m_.barMenu = "04";
-      return MenuStep::EvaluaPopup10;
-    }
-    if (k.type == kTypeFunction && k.code == fkey::F1) {
-      m_.helpLevel = '3';
-      dispHelp(sh_);
-      return MenuStep::AccAplic2Ac;
-    }
-    if (k.type == kTypeFunction && k.code == fkey::F6) {
-      rCalendario(sh_);
-      return MenuStep::AccAplic2Ac;
-    }
-    if (k.type == kTypeFunction && k.code == fkey::F9) {
-      rCalculadora(sh_);
-      return MenuStep::AccAplic2Ac;
-    }
+    if (auto next = waitKeys(k, '3', MenuStep::AccAplic2Ac)) return *next;
     if (k.type == kTypeSpecial && k.code == skey::MousePress) {
       m_.mouseFunction = 67;
       readMouseEvent(sh_);
@@ -569,23 +541,7 @@ class Loop {
 
   MenuStep accAplic3TmT() {
     const auto& k = key();
-    if (escOrExit(k)) {
-      m_.barMenu = "04";
-      return MenuStep::EvaluaPopup10;
-    }
-    if (k.type == kTypeFunction && k.code == fkey::F1) {
-      m_.helpLevel = '4';
-      dispHelp(sh_);
-      return MenuStep::AccAplic3Ac;
-    }
-    if (k.type == kTypeFunction && k.code == fkey::F6) {
-      rCalendario(sh_);
-      return MenuStep::AccAplic3Ac;
-    }
-    if (k.type == kTypeFunction && k.code == fkey::F9) {
-      rCalculadora(sh_);
-      return MenuStep::AccAplic3Ac;
-    }
+    if (auto next = waitKeys(k, '4', MenuStep::AccAplic3Ac)) return *next;
     if (k.type == kTypeSpecial && k.code == skey::MousePress) {
       m_.mouseFunction = 67;
       readMouseEvent(sh_);
