@@ -62,6 +62,7 @@ struct termios gSavedModes;
 char gRestore[512];
 std::size_t gRestoreLen = 0;
 int gWakeRead = -1;
+volatile sig_atomic_t gWakePending = 0;  // set before a byte goes into the pipe
 int gWakeWrite = -1;
 std::terminate_handler gPreviousTerminate = nullptr;
 bool gInstance = false;
@@ -95,6 +96,7 @@ void restoreTerminal() {
 }
 
 void wake(char what) {
+  gWakePending = 1;
   if (gWakeWrite >= 0) {
     const int saved = errno;
     [[maybe_unused]] const ssize_t w = ::write(gWakeWrite, &what, 1);
@@ -406,6 +408,8 @@ void TerminalConsole::Impl::checkSize() {
 }
 
 void TerminalConsole::Impl::drainWakes() {
+  if (!gWakePending) return;  // nothing in the pipe: no read() for it
+  gWakePending = 0;
   char buf[64];
   bool resize = false;
   bool cont = false;
@@ -557,6 +561,7 @@ void TerminalConsole::resume() {
   m.suspended = false;
   // Wake-ups that came while the child ran are covered by laying the screen out afresh.
   char buf[64];
+  gWakePending = 0;
   while (::read(gWakeRead, buf, sizeof buf) > 0) {
   }
   m.enter();

@@ -13,7 +13,7 @@
 //   loop) and decoded by KeyDecoder; after an ESC the rest of a sequence is awaited at most
 //   ESCDELAY milliseconds (environment, default 25), then it is the Esc key. End of file or
 //   an error on the terminal (hang-up) throws EndOfInput.
-// - The terminal is given back as it was (normal screen, cursor on, mouse off, keypad mode
+// - The terminal is given back as it was (normal screen, cursor on, mouse off, attributes
 //   off, the saved terminal modes) on destruction, on std::terminate and on the fatal
 //   signals (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGABRT, SIGBUS, SIGFPE, SIGILL,
 //   SIGSEGV), which then take their default action. SIGTSTP gives the terminal back and
