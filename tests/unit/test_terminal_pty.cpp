@@ -135,6 +135,9 @@ TEST_F(TerminalPty, PresentsCodePageAsUtf8InTheAlternateScreenAndGivesTheTermina
     struct termios now {};
     ::tcgetattr(pty.slave(), &now);
     EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u) << "raw while the console runs";
+    EXPECT_NE(now.c_lflag & ISIG, 0u) << "Ctrl-C and Ctrl-Z still raise their signals";
+    EXPECT_EQ(now.c_iflag & (IXON | ICRNL), 0u) << "Ctrl-S and Ctrl-Q are keys; CR arrives as CR";
+    EXPECT_EQ(now.c_oflag & OPOST, 0u) << "a line feed is sent as it is";
   }
   const std::string out = pty.take();
   EXPECT_TRUE(contains(out, "\x1b[?1049l")) << "normal screen";
@@ -185,6 +188,23 @@ TEST_F(TerminalPty, OnlyChangedCellsAreWritten) {
   const std::string out = pty.take();
   EXPECT_EQ(printable(out), "Z");
   EXPECT_LT(out.size(), 40u) << out;
+}
+
+// After invalidate() (something else wrote to the terminal) the next present clears and
+// draws every cell again; nothing else changes.
+TEST_F(TerminalPty, InvalidateRepaintsEverything) {
+  Pty pty(25, 80);
+  TerminalConsole con(pty.slave());
+  const ScreenMemory s = boxScreen();
+  con.present(s);
+  pty.take();
+  con.invalidate();
+  con.present(s);
+  const std::string out = pty.take();
+  EXPECT_TRUE(contains(out, "\x1b[2J")) << "cleared";
+  EXPECT_TRUE(contains(printable(out), "╔══╗")) << "drawn again";
+  con.present(s);
+  EXPECT_EQ(pty.take(), "");
 }
 
 // The colour mode follows what the terminal can do: 16 colours exactly, 8 with bold for the
