@@ -280,7 +280,7 @@ struct TerminalConsole::Impl {
   int escDelayMs = kDefaultEscDelayMs;
   Clock::time_point lastByte{};
 
-  void open(int fd);
+  void open(int fd, const char* path);  // path: the terminal's name, or nullptr
   void close();
   void enter();
   void flush();
@@ -289,13 +289,16 @@ struct TerminalConsole::Impl {
   void drainWakes();
 };
 
-void TerminalConsole::Impl::open(int fd) {
+void TerminalConsole::Impl::open(int fd, const char* path) {
   ttyFd = fd;
   if (!::isatty(ttyFd)) fail("la salida no es un terminal");
   // A second open file description for reading, so the non-blocking flag does not reach
   // the output. When the name cannot be reopened, reads stay blocking; poll() comes first,
   // so they still never wait.
-  if (const char* name = ::ttyname(ttyFd)) inFd = ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  // The name is looked up only when the caller gave none (ttyname() costs more than the
+  // rest of the opening).
+  const char* name = path != nullptr ? path : ::ttyname(ttyFd);
+  if (name != nullptr) inFd = ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (inFd < 0) inFd = ::fcntl(ttyFd, F_DUPFD_CLOEXEC, 0);
   if (inFd < 0) fail(std::string("no se puede leer el terminal: ") + std::strerror(errno));
 
@@ -437,7 +440,7 @@ TerminalConsole::TerminalConsole(const std::string& ttyPath) : impl_(std::make_u
   }
   gInstance = true;
   try {
-    impl_->open(fd);
+    impl_->open(fd, ttyPath.c_str());
   } catch (...) {
     impl_->close();
     gInstance = false;
@@ -451,7 +454,7 @@ TerminalConsole::TerminalConsole(int ttyFd) : impl_(std::make_unique<Impl>()) {
   if (fd < 0) throw std::runtime_error(std::string("no hay terminal: ") + std::strerror(errno));
   gInstance = true;
   try {
-    impl_->open(fd);
+    impl_->open(fd, nullptr);
   } catch (...) {
     impl_->close();
     gInstance = false;
