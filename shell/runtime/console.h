@@ -1,6 +1,6 @@
 // The console: presents screen memory on a terminal and reads keys and mouse events.
 //
-// Two backends stand behind this interface: the terminal console (ncursesw, terminal.h) and
+// Two backends stand behind this interface: the terminal console (terminfo, terminal.h) and
 // the scripted console for tests (scripted_console.h). The shell never talks to a terminal
 // in any other way.
 #pragma once
