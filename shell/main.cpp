@@ -7,11 +7,9 @@
 // Settings (environment): VANTM_HOME (drive C; default the current directory),
 // VANTM_DRIVE_<letter> (other drives), VANTM_MODULES (the module directory; default
 // "modules" beside the program), ESCDELAY (milliseconds a lone Esc waits, default 25).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -24,18 +22,27 @@ using namespace vantm;
 namespace {
 
 bool readRecord(const char* path, StartupRecord& rec) {
-  std::ifstream f(path, std::ios::binary);
+  std::FILE* f = std::fopen(path, "rb");
   if (!f) {
     std::fprintf(stderr, "vantm: no se puede leer el registro de arranque '%s'\n", path);
     return false;
   }
-  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (bytes.size() != StartupRecord::kSize) {
-    std::fprintf(stderr, "vantm: el registro de arranque '%s' tiene %zu caracteres; deben ser %zu\n", path,
-                 bytes.size(), StartupRecord::kSize);
+  // One byte more than a record, so that a longer file shows as one.
+  std::string bytes(StartupRecord::kSize + 1, '\0');
+  std::size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+  bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError) {
+    std::fprintf(stderr, "vantm: no se puede leer el registro de arranque '%s'\n", path);
     return false;
   }
-  std::copy(bytes.begin(), bytes.end(), rec.bytes.begin());
+  if (n != StartupRecord::kSize) {
+    std::fprintf(stderr, "vantm: el registro de arranque '%s' tiene %s%zu caracteres; deben ser %zu\n", path,
+                 n > StartupRecord::kSize ? "mas de " : "", n > StartupRecord::kSize ? StartupRecord::kSize : n,
+                 StartupRecord::kSize);
+    return false;
+  }
+  std::copy_n(bytes.begin(), StartupRecord::kSize, rec.bytes.begin());
   return true;
 }
 
