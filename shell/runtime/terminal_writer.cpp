@@ -240,7 +240,10 @@ void TerminalWriter::moveTo(int row, int col, std::string& out) {
   cursor_ = Cursor{row, col, true, false};
 }
 
-void TerminalWriter::appendStyle(Style& st, const CellStyle& want, std::string& out) const {
+void TerminalWriter::appendStyle(Style& st, const CellStyle& wanted, std::string& out) const {
+  CellStyle want = wanted;
+  if (caps_.bold.empty()) want.bold = false;  // what the terminal cannot show is not asked for
+  if (caps_.rev.empty()) want.reverse = false;
   if (st.known && st.look == want) return;
   const CellStyle was = st.known ? st.look : CellStyle{};
   const bool reset = !st.known || (was.bold && !want.bold) || (was.reverse && !want.reverse);
