@@ -221,11 +221,11 @@ void drawAppItem(ScreenMemory& s, int item, bool chosen) {
   s.display(line, kPullCol + 1 + kHot[item], text.substr(static_cast<std::size_t>(kHot[item]), 1), 0x3E);
 }
 
-ScreenMemory shellScreen() {
-  ScreenMemory s;
+// False when the demo installation has not been built.
+bool shellScreen(ScreenMemory& s) {
   s.clear(0x07);
   const std::string sif = std::string(VANTM_TEST_BINARY_DIR) + "/demo-install/VANT/SIF/VANTM.SIF";
-  if (vantm::displaySifHostFile(s, sif) != 0) std::abort();
+  if (vantm::displaySifHostFile(s, sif) != 0) return false;
   const int items = 5;
   s.display(kPullLine, kPullCol, "\xDA" + std::string(16, '\xC4') + "\xBF", 0x30);
   for (int i = 0; i < items; ++i) {
@@ -239,13 +239,19 @@ ScreenMemory shellScreen() {
   s.display(kPullLine + 2 + items, kPullCol + 1, std::string(18, ' '), 0x00);
   s.setCursor(24, 40);
   s.setCursorVisible(true);
-  return s;
+  return true;
 }
+
+constexpr char kNoDemo[] = "the demo installation is not built (build/demo-install)";
 
 // The first frame of the shell on a fresh 80x25 console.
 void BM_ShellFirstFrame(benchmark::State& state) {
   ::setenv("TERM", "xterm-256color", 1);
-  const ScreenMemory screen = shellScreen();
+  ScreenMemory screen;
+  if (!shellScreen(screen)) {
+    state.SkipWithError(kNoDemo);
+    return;
+  }
   std::size_t bytes = 0;
   std::size_t frames = 0;
   for (auto _ : state) {
@@ -265,7 +271,11 @@ void BM_ShellHighlightMove(benchmark::State& state) {
   ::setenv("TERM", "xterm-256color", 1);
   Pty pty(25, 80);
   vantm::TerminalConsole con(pty.slave());
-  ScreenMemory s = shellScreen();
+  ScreenMemory s;
+  if (!shellScreen(s)) {
+    state.SkipWithError(kNoDemo);
+    return;
+  }
   con.present(s);
   pty.drain();
   int at = 0;
@@ -290,7 +300,11 @@ BENCHMARK(BM_ShellHighlightMove)->Iterations(40);
 // is timed.
 void BM_ConsoleStartToFirstFrame(benchmark::State& state) {
   ::setenv("TERM", "xterm-256color", 1);
-  const ScreenMemory screen = shellScreen();
+  ScreenMemory screen;
+  if (!shellScreen(screen)) {
+    state.SkipWithError(kNoDemo);
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -311,7 +325,11 @@ BENCHMARK(BM_ConsoleStartToFirstFrame)->Iterations(20)->Unit(benchmark::kMicrose
 // The writer alone: the bytes of the shell's first frame made from screen memory (no
 // terminal), and of one highlight move.
 void BM_WriterShellFrame(benchmark::State& state) {
-  const ScreenMemory screen = shellScreen();
+  ScreenMemory screen;
+  if (!shellScreen(screen)) {
+    state.SkipWithError(kNoDemo);
+    return;
+  }
   vantm::Frame f;
   f.chars = &screen.chars();
   f.attrs = &screen.attrs();
