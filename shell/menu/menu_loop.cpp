@@ -243,6 +243,25 @@ class Loop {
 
   const KeyStatus& key() const { return sh_.in.keyStatus; }
 
+  // A menu wait: the one-character entry at line 24, column `col`, with the wait's resume
+  // point and help topic; a key that is not the field terminator goes through RTIME-OUT.
+  MenuStep wait(std::uint8_t resumePoint, const char* topic, int col, MenuStep evaluation) {
+    m_.resumePoint = resumePoint;
+    m_.helpTopic = topic;
+    menuWait(sh_, col);
+    if (key().type != kTypeTerminator) return MenuStep::RtimeOut;
+    return evaluation;
+  }
+
+  // A click at a menu wait: the mouse event read (function 67) and turned into the key it
+  // stands for, if any.
+  void clickToKey() {
+    m_.mouseFunction = 67;
+    readMouseEvent(sh_);
+    m_.mouseKey = ' ';
+    veMouse(sh_);
+  }
+
   // The keys that mean the same at every menu wait: the exit keys open the exit menu; help,
   // calendar and calculator run and the wait begins again at `back`.
   std::optional<MenuStep> waitKeys(const KeyStatus& k, char helpLevel, MenuStep back) {
@@ -282,20 +301,14 @@ class Loop {
   MenuStep accPopup() {
     showIndicator(sh_);
     if (m_.waitKeys != 'S') return MenuStep::AccPopup1;
-    m_.resumePoint = 1;
-    m_.helpTopic = "0010";
-    menuWait(sh_, 39);
-    if (key().type != kTypeTerminator) return MenuStep::RtimeOut;
-    return MenuStep::AccPopupT;
+    return wait(1, "0010", 39, MenuStep::AccPopupT);
   }
 
   MenuStep accPopupT() {
     const auto& k = key();
     if (auto next = waitKeys(k, '1', MenuStep::AccPopup)) return *next;
     if (k.type == kTypeSpecial && k.code == skey::MousePress) {
-      readMouseEvent(sh_);
-      m_.mouseKey = ' ';
-      veMouse(sh_);
+      clickToKey();
       if (isDigit(m_.mouseKey)) {
         m_.menuItem.set(m_.mouseKey - '0');
         mayPopup1(sh_);
@@ -323,20 +336,14 @@ class Loop {
       m_.answer = sh_.sur.lastItem()[0];
       return MenuStep::VePopup;
     }
-    m_.resumePoint = 2;
-    m_.helpTopic = "0015";
-    menuWait(sh_, 40);
-    if (key().type != kTypeTerminator) return MenuStep::RtimeOut;
-    return MenuStep::AccPopup1AcT;
+    return wait(2, "0015", 40, MenuStep::AccPopup1AcT);
   }
 
   MenuStep accPopup1AcT() {
     const auto& k = key();
     if (auto next = waitKeys(k, '2', MenuStep::AccPopup1Ac)) return *next;
     if (k.type == kTypeSpecial && k.code == skey::MousePress) {
-      readMouseEvent(sh_);
-      m_.mouseKey = ' ';
-      veMouse(sh_);
+      clickToKey();
       if (isDigit(m_.mouseKey) && m_.barMenu > "01") {
         minPopup1(sh_);
         m_.menuItem.set(m_.mouseKey - '0');
@@ -443,21 +450,14 @@ class Loop {
       m_.answer = sh_.sur.lastSubItem()[0];
       return MenuStep::AccAplicaciones3;
     }
-    m_.resumePoint = 3;
-    m_.helpTopic = "0020";
-    menuWait(sh_, 40);
-    if (key().type != kTypeTerminator) return MenuStep::RtimeOut;
-    return MenuStep::AccAplic20AcT;
+    return wait(3, "0020", 40, MenuStep::AccAplic20AcT);
   }
 
   MenuStep accAplic20AcT() {
     const auto& k = key();
     if (auto next = waitKeys(k, '3', MenuStep::AccAplic2Ac)) return *next;
     if (k.type == kTypeSpecial && k.code == skey::MousePress) {
-      m_.mouseFunction = 67;
-      readMouseEvent(sh_);
-      m_.mouseKey = ' ';
-      veMouse(sh_);
+      clickToKey();
     }
     if (key().type == kTypeSpecial) {
       m_.moveCode = key().code;
@@ -532,21 +532,14 @@ class Loop {
       minPopup3(sh_);
       return MenuStep::AccAplic3;
     }
-    m_.resumePoint = 4;
-    m_.helpTopic = "0025";
-    menuWait(sh_, 41);
-    if (key().type != kTypeTerminator) return MenuStep::RtimeOut;
-    return MenuStep::AccAplic3TmT;
+    return wait(4, "0025", 41, MenuStep::AccAplic3TmT);
   }
 
   MenuStep accAplic3TmT() {
     const auto& k = key();
     if (auto next = waitKeys(k, '4', MenuStep::AccAplic3Ac)) return *next;
     if (k.type == kTypeSpecial && k.code == skey::MousePress) {
-      m_.mouseFunction = 67;
-      readMouseEvent(sh_);
-      m_.mouseKey = ' ';
-      veMouse(sh_);
+      clickToKey();
       if (m_.mouseKey != ' ' && m_.mouseEventCol >= 23 && m_.mouseEventCol <= 42) {
         sh_.slots.screenSlot = 2;
         writeS4(sh_);
