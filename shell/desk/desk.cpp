@@ -118,8 +118,11 @@ void rExec(Shell& sh) {
     t.execFunction = CommandService::kRun;
     t.execParameter = 0;
     sh.rt.commands.setCommandLine(t.commandLine.view());
+    // What the command writes stays on the terminal until the pause's key.
+    sh.rt.console.holdAfterResume(true);
     t.execResult = sh.rt.commands.call(t.execFunction, t.execParameter);
     if (t.execResult != 0) {
+      sh.rt.console.holdAfterResume(false);
       clearMessageLine(sh);
       s.display(24, 1, "No se ejecuto  ", Rendering::Plain);
       // The command follows on the message line as far as its last column: line 25 (the

@@ -55,6 +55,13 @@ class Console {
   virtual void suspend() = 0;
   virtual void resume() = 0;
 
+  // When on, the next resume() takes the keyboard back but leaves what the child wrote on
+  // the terminal's normal screen, and takes the screen back only when the next key has been
+  // read (that key is then returned as usual), so that a command's output stays readable
+  // until the user has seen it. Turning it off while the screen is still held takes it back
+  // at once.
+  virtual void holdAfterResume(bool on) { (void)on; }
+
   // Forgets what the terminal is believed to show, so that the next present writes every
   // cell (after a program called in this process, which may have written to it directly).
   virtual void invalidate() {}

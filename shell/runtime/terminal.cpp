@@ -284,6 +284,9 @@ struct TerminalConsole::Impl {
   void close();
   void enter();
   void flush();
+  // The screen held after a resume (see Console::holdAfterResume).
+  bool holdRequested = false;
+  bool holding = false;
   Frame frame() const;
   void checkSize();
   void drainWakes();
@@ -475,7 +478,7 @@ void TerminalConsole::present(const ScreenMemory& screen) {
   m.cursorRow = screen.cursorLine() - 1;
   m.cursorCol = screen.cursorCol() - 1;
   m.haveFrame = true;
-  if (m.suspended) return;
+  if (m.suspended || m.holding) return;
   m.drainWakes();
   if (m.tooSmall) return;
   m.writer->frame(m.frame(), m.out);
@@ -492,6 +495,13 @@ InputEvent TerminalConsole::read(int timeoutTenths) {
   m.flush();
   for (;;) {
     while (auto e = m.decoder.next()) {
+      if (m.holding) {
+        // The key that ends the hold: the screen comes back, the key goes on as usual.
+        m.holding = false;
+        m.enter();
+        m.flush();
+        return *e;
+      }
       if (!m.tooSmall) return *e;
     }
     const Clock::time_point now = Clock::now();
@@ -567,7 +577,28 @@ void TerminalConsole::resume() {
   gWakePending = 0;
   while (::read(gWakeRead, buf, sizeof buf) > 0) {
   }
+  if (m.holdRequested) {
+    // The keyboard comes back now; the screen only with the next key.
+    m.holdRequested = false;
+    m.holding = true;
+    const struct termios modes = consoleModes(gSavedModes);
+    ::tcsetattr(m.ttyFd, TCSANOW, &modes);
+    gActive = 1;
+    static constexpr char kHint[] = "\r\n[ Pulse una tecla para volver al menu ]";
+    writeAll(m.ttyFd, kHint, sizeof kHint - 1);
+    return;
+  }
   m.enter();
+}
+
+void TerminalConsole::holdAfterResume(bool on) {
+  Impl& m = *impl_;
+  m.holdRequested = on;
+  if (!on && m.holding) {
+    m.holding = false;
+    m.enter();
+    m.flush();
+  }
 }
 
 void TerminalConsole::invalidate() {

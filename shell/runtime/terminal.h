@@ -48,6 +48,7 @@ class TerminalConsole final : public Console {
   void setMouse(bool on) override;
   void suspend() override;
   void resume() override;
+  void holdAfterResume(bool on) override;
   void invalidate() override;
 
  private:

@@ -29,9 +29,10 @@ sleep 0.3
 
 keys u Down Down Down Down Down Down Down Enter   # item 7: Comando externo
 wait_for "Comando externo"
-keys -l "echo hecho > salida.txt"
+keys -l "echo hecho > salida.txt; echo salida-visible"
 keys Enter
-sleep 0.5
+wait_for "salida-visible"               # what the command wrote stays readable
+wait_for "Pulse una tecla para volver al menu"
 keys x                                  # the pause after the command
 wait_for "UTILIDADES"
 [ "$(cat "$WORK/salida.txt" 2>/dev/null)" = "hecho" ] || fail "the external command did not run"

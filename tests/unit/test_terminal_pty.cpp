@@ -346,6 +346,41 @@ TEST_F(TerminalPty, SuspendHandsTheTerminalOverAndResumeRepaints) {
   EXPECT_EQ(t.c_lflag & ICANON, 0u);
 }
 
+TEST_F(TerminalPty, AHeldResumeLeavesTheChildsOutputUntilAKey) {
+  Pty pty(25, 80);
+  TerminalConsole con(pty.slave());
+  con.present(boxScreen());
+  pty.take();
+
+  con.holdAfterResume(true);
+  con.suspend();
+  pty.take();
+  con.resume();
+  con.present(boxScreen());
+  std::string out = pty.take();
+  EXPECT_FALSE(contains(out, "\x1b[?1049h")) << "still the normal screen";
+  EXPECT_TRUE(contains(out, "Pulse una tecla")) << out;
+  struct termios t {};
+  ::tcgetattr(pty.slave(), &t);
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u) << "the key is read raw";
+
+  pty.type("x");
+  const InputEvent e = con.read(10);
+  EXPECT_EQ(e.kind, InputEvent::Kind::Char);
+  EXPECT_EQ(e.ch, 'x');
+  out = pty.take();
+  EXPECT_TRUE(contains(out, "\x1b[?1049h")) << "the screen comes back with the key";
+  EXPECT_TRUE(contains(printable(out), "╔══╗"));
+
+  // Turned off before the child ran (the command could not start): an ordinary resume.
+  con.holdAfterResume(true);
+  con.holdAfterResume(false);
+  con.suspend();
+  pty.take();
+  con.resume();
+  EXPECT_TRUE(contains(pty.take(), "\x1b[?1049h"));
+}
+
 // A fatal signal, or std::terminate, gives the terminal back; the process then ends the
 // default way.
 TEST_F(TerminalPty, FatalSignalRestoresTheTerminal) {
