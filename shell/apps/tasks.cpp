@@ -95,6 +95,31 @@ void directo(Shell& sh) {
   }
 }
 
+namespace {
+
+// The message-line report of a module that cannot be started: the text, then COMMAND-LINE
+// right after it, and a one-character wait where the display ended (help topic "0030";
+// function keys are evaluated and a "V" verdict waits again).
+void nameOnMessageLine(Shell& sh, std::string_view text) {
+  sh.rt.screen.display(24, 1, std::string(79, ' '), Rendering::Plain);
+  sh.rt.screen.display(24, 1, text, Rendering::Plain);
+  sh.rt.screen.display(0, 0, sh.task.commandLine.view(), Rendering::Plain);
+  sh.m.helpTopic = "0030";
+  const int line = sh.rt.screen.endLine();
+  const int col = sh.rt.screen.endCol();
+  for (;;) {
+    EntrySpec spec;
+    spec.line = line;
+    spec.col = col;
+    sh.in.keyStatus = acceptField(sh.rt, &sh.m.answer, 1, spec);
+    if (sh.keyType() == kTypeTerminator) break;
+    evaluaTeclas(sh);
+    if (sh.in.keyAction != 'V') break;
+  }
+}
+
+}  // namespace
+
 void chainProg(Shell& sh) {
   TaskState& t = sh.task;
   if (t.taskText.blank()) return;
@@ -121,21 +146,7 @@ void chainProg(Shell& sh) {
 
   if (t.execResult != 0) {
     // The module cannot be found: its name on the message line, and a wait for a key.
-    sh.rt.screen.display(24, 1, std::string(79, ' '), Rendering::Plain);
-    sh.rt.screen.display(24, 1, "No existe  ", Rendering::Plain);
-    sh.rt.screen.display(0, 0, t.commandLine.view(), Rendering::Plain);
-    sh.m.helpTopic = "0030";
-    const int line = sh.rt.screen.endLine();
-    const int col = sh.rt.screen.endCol();
-    for (;;) {
-      EntrySpec spec;
-      spec.line = line;
-      spec.col = col;
-      sh.in.keyStatus = acceptField(sh.rt, &sh.m.answer, 1, spec);
-      if (sh.keyType() == kTypeTerminator) break;
-      evaluaTeclas(sh);
-      if (sh.in.keyAction != 'V') break;
-    }
+    nameOnMessageLine(sh, "No existe  ");
     reopenParamet(sh);
     return;
   }
@@ -144,7 +155,11 @@ void chainProg(Shell& sh) {
   sh.callStatus = static_cast<std::uint16_t>(sh.rt.files.closeFile(sh.win.windowFileHandle));
   sh.rt.present();
   std::array<void*, 1> args{sur.data()};
+  sh.rt.programs.clearLoadFailure();
   sh.callStatus = static_cast<std::uint16_t>(sh.rt.programs.call(t.taskProgramName.view(), args));
+  // Found but not loadable (not a module of ours, no entry point, another interface): said
+  // as the programs that cannot be loaded are, with the name and a wait for a key.
+  if (sh.rt.programs.loadFailed()) nameOnMessageLine(sh, "No carga   ");
   // The module may have left the terminal in any state: the whole screen is written again
   // from screen memory at the next present.
   sh.rt.console.invalidate();

@@ -257,5 +257,16 @@ TEST(ChainProg, AnInvalidProgramNameIsNotFound) {
   }
 }
 
+TEST(ChainProg, AModuleFoundButNotLoadableIsNamedOnTheMessageLine) {
+  ChainFixture f;
+  f.rt.programs.setModuleDirectory(std::string(VANTM_TEST_BINARY_DIR) + "/modules");
+  f.choose("Tarea", "NOSYM");  // nosym.so exists but has no entry point
+  f.console.enter();
+  chainProg(f.sh);
+  EXPECT_EQ(f.line(24, 1, 16), "No carga   NOSYM");
+  EXPECT_EQ(f.console.remaining(), 0u);  // the key was waited for
+  EXPECT_TRUE(f.sh.paramet.isOpen());
+}
+
 }  // namespace
 }  // namespace vantm::test
