@@ -65,6 +65,7 @@ void rCalendario(Shell& sh) {
 }
 
 void rEditor(Shell& sh) {
+  NoEntryTimeout noTimeout(sh.rt);  // a file-error report on the way waits for its key
   DeskState& d = sh.desk;
   sh.slots.screenSlot = 4;
   readS4(sh);
@@ -94,7 +95,7 @@ void rEditor(Shell& sh) {
 }
 
 void rVersion(Shell& sh) {
-  DialogWithoutTimeout noTimeout(sh.rt);
+  NoEntryTimeout noTimeout(sh.rt);
   sh.slots.screenSlot = 4;
   readS4(sh);
   showSif(sh, "VERSION.SIF");
@@ -104,7 +105,7 @@ void rVersion(Shell& sh) {
 }
 
 void rExec(Shell& sh) {
-  DialogWithoutTimeout noTimeout(sh.rt);
+  NoEntryTimeout noTimeout(sh.rt);
   ScreenMemory& s = sh.rt.screen;
   TaskState& t = sh.task;
   sh.slots.screenSlot = 4;

@@ -10,21 +10,6 @@
 
 namespace vantm {
 
-// A dialog waits for its answers without a time-out: the menus leave their idle time-out
-// set, and an entry that timed out would go on as if a key had been typed. The caller's
-// time-out is put back when the dialog ends, however it ends.
-class DialogWithoutTimeout {
- public:
-  explicit DialogWithoutTimeout(Runtime& rt) : rt_(rt), saved_(rt.entryTimeoutTenths) { rt_.entryTimeoutTenths = -1; }
-  ~DialogWithoutTimeout() { rt_.entryTimeoutTenths = saved_; }
-  DialogWithoutTimeout(const DialogWithoutTimeout&) = delete;
-  DialogWithoutTimeout& operator=(const DialogWithoutTimeout&) = delete;
-
- private:
-  Runtime& rt_;
-  int saved_;
-};
-
 // Clears the message line: columns 1-79 of line 24.
 inline void clearMessageLine(Shell& sh) { sh.rt.screen.display(24, 1, std::string(79, ' '), Rendering::Plain); }
 

@@ -17,8 +17,8 @@ void agenda(Shell& sh) {
   sh.rt.programs.clearLoadFailure();
   sh.callStatus = static_cast<std::uint16_t>(sh.rt.programs.call("CALENDB", args));
   if (sh.rt.programs.loadFailed()) {
-    sh.rt.screen.display(24, 1, std::string(79, ' '), kAttrNormal);
-    sh.rt.screen.display(24, 1, "No carga", kAttrNormal);
+    sh.rt.screen.display(24, 1, std::string(79, ' '), Rendering::Plain);
+    sh.rt.screen.display(24, 1, "No carga", Rendering::Plain);
   }
   sh.rt.programs.release("CALENDB");
   Digits<8> back(rec.view().substr(4, 8));

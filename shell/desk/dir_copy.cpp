@@ -124,7 +124,7 @@ void extensionScan(Shell& sh, std::string_view ext) {
 }
 
 void rDirec(Shell& sh) {
-  DialogWithoutTimeout noTimeout(sh.rt);
+  NoEntryTimeout noTimeout(sh.rt);
   ScreenMemory& s = sh.rt.screen;
   sh.slots.screenSlot = 4;
   readS4(sh);
@@ -158,7 +158,7 @@ void rDirec(Shell& sh) {
 }
 
 void rCopia(Shell& sh) {
-  DialogWithoutTimeout noTimeout(sh.rt);
+  NoEntryTimeout noTimeout(sh.rt);
   ScreenMemory& s = sh.rt.screen;
   DeskState& d = sh.desk;
   sh.slots.screenSlot = 4;

@@ -121,8 +121,9 @@ void setTeclas(Shell& sh) {
 }
 
 void dialogEntry(Shell& sh, const char* helpTopic, char* field, int len, const EntrySpec& spec) {
-  sh.m.helpTopic = std::string_view(helpTopic);
   for (;;) {
+    // Set on every pass: a help page opened from the field leaves its own topic behind.
+    sh.m.helpTopic = std::string_view(helpTopic);
     sh.in.keyStatus = acceptField(sh.rt, field, len, spec);
     if (sh.keyType() == kTypeTerminator) return;
     evaluaTeclas(sh);

@@ -71,6 +71,21 @@ inline constexpr std::uint8_t kTermFilled = 48;  // the last character of the fi
 // Enter, an ending key or the time-out ends the entry).
 KeyStatus acceptField(Runtime& rt, char* field, int len, const EntrySpec& spec);
 
+// An answer that must be given by the user waits without a time-out: the menus leave their
+// idle time-out set (screen-service function "F"), and an entry that timed out goes on as if
+// a key had been typed. The time-out in force is put back when the guard ends.
+class NoEntryTimeout {
+ public:
+  explicit NoEntryTimeout(Runtime& rt);
+  ~NoEntryTimeout();
+  NoEntryTimeout(const NoEntryTimeout&) = delete;
+  NoEntryTimeout& operator=(const NoEntryTimeout&) = delete;
+
+ private:
+  Runtime& rt_;
+  int saved_;
+};
+
 // Waits for one key without echo (cbl_read_kbd_char): presents the screen, waits with no
 // time-out; a typed character gives its byte, Enter gives '\r', any other key 0. Returns 0.
 int readKeyboardChar(Runtime& rt, char& ch);

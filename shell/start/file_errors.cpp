@@ -145,7 +145,12 @@ void dec10(Shell& sh) {
       at.line = 14;
       at.col = 40;
       sh.rt.screen.setCursor(14, 40);
-      sh.in.keyStatus = acceptField(sh.rt, &sh.m.answer, 1, at);
+      {
+        // The question waits for its answer: with the menus' idle time-out an unanswered
+        // question would go on with the preset "S" and end the run.
+        NoEntryTimeout noTimeout(sh.rt);
+        sh.in.keyStatus = acceptField(sh.rt, &sh.m.answer, 1, at);
+      }
       fe.batchLine = rebuildLine(sh, i);
       if (sh.m.answer == 's' || sh.m.answer == 'S') {
         writeRebuildBatch(sh);
