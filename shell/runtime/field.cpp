@@ -76,6 +76,12 @@ class Entry {
           if (rt_.keys.endsEntry(kTypeFunction, ev.code)) return {kTypeFunction, ev.code, 0};
           break;
         case InputEvent::Kind::Special:
+          if (rt_.keys.endsEntry(kTypeSpecial, ev.code) && rt_.keys.editsInsideField(ev.code) &&
+              staysInside(ev.code)) {
+            shown_ = true;
+            edit(ev.code);
+            break;
+          }
           if (rt_.keys.endsEntry(kTypeSpecial, ev.code)) {
             if (ev.code == skey::MousePress || ev.code == skey::MouseRelease) {
               rt_.mouseRow = ev.row;
@@ -149,6 +155,24 @@ class Entry {
       field_[pos_] = ' ';
   }
 
+  // Whether a cursor or editing key keeps the cursor inside a field of more than one
+  // character (the key-control setting 3 lets it edit there instead of ending the entry).
+  bool staysInside(std::uint8_t code) const {
+    if (editLen_ <= 1) return false;
+    const int line = pos_ / lineLen_;
+    switch (code) {
+      case skey::Left: return pos_ > 0;
+      case skey::Right: return pos_ < editLen_ - 1;
+      case skey::Home:
+      case skey::End:
+      case skey::Insert:
+      case skey::Delete: return true;
+      case skey::Up: return lines_ > 1 && line > 0;
+      case skey::Down: return lines_ > 1 && line < lines_ - 1;
+      default: return false;
+    }
+  }
+
   // A special key that ends nothing: the editing keys act, any other is ignored.
   void edit(std::uint8_t code) {
     if (editLen_ == 0) return;
@@ -162,6 +186,12 @@ class Entry {
         moveTo(end);
         break;
       }
+      case skey::Up:
+        if (lines_ > 1 && pos_ >= lineLen_) moveTo(pos_ - lineLen_);
+        break;
+      case skey::Down:
+        if (lines_ > 1 && pos_ + lineLen_ < editLen_) moveTo(pos_ + lineLen_);
+        break;
       case skey::Insert: insert_ = !insert_; break;
       case skey::Delete: removeAt(pos_); break;
       default: break;

@@ -79,8 +79,15 @@ class KeyControl {
   // Keyboard-and-mouse control function 1 or 3 with a 4-byte block (setting, class "1" or
   // "2", first key, number of keys): setting 0 makes the keys end nothing, any other setting
   // makes them end an entry.
+  //
+  // Setting 3 for special keys: the cursor and editing keys still work inside a field of
+  // more than one character (left, right, Home, End, Insert, Delete; up and down between the
+  // lines of a multi-line field) and end the entry only when they would take the cursor out
+  // of it; in a one-character field, and for the other keys, they end the entry at once.
   void apply(std::uint8_t setting, char keyClass, std::uint8_t first, std::uint8_t count);
   bool endsEntry(char type, std::uint8_t code) const;
+  // Whether the special key was set up with setting 3 (see apply).
+  bool editsInsideField(std::uint8_t code) const { return specialSetting_[code] == 3; }
 
   // Key mapping (control function 3 with the block (edit function, key number)): key 2 is
   // Enter; edit function 0 ends the entry, 11 moves to the start of the next line of a
@@ -91,6 +98,7 @@ class KeyControl {
  private:
   std::array<bool, 256> function_{};
   std::array<bool, 256> special_{};
+  std::array<std::uint8_t, 256> specialSetting_{};
   std::uint8_t enterFunction_ = 0;
 };
 

@@ -252,14 +252,59 @@ TEST(FieldEntry, EditingKeys) {
 }
 
 TEST(FieldEntry, EditingKeysThatEndTheEntryDoNotEdit) {
+  // Set up as plain terminators (setting 1), the editing keys end the entry and edit nothing.
   for (std::uint8_t code : {skey::Left, skey::Right, skey::Home, skey::End, skey::Insert, skey::Delete}) {
     SCOPED_TRACE(static_cast<int>(code));
     Rig r;
-    r.shellKeys();
+    r.rt.keys.apply(1, kTypeSpecial, 3, 12);
     r.con.special(code);
     std::string field = "abcdef    ";
     EXPECT_EQ(r.accept(field, at(5, 10)), (KeyStatus{kTypeSpecial, code, 0}));
     EXPECT_EQ(field, "abcdef    ");
+  }
+}
+
+// The shell's setting 3: inside a field of more than one character the cursor and editing
+// keys edit, and end the entry only when they would take the cursor out of the field; in a
+// one-character field (the menu waits) they end it at once.
+TEST(FieldEntry, ShellKeysEditInsideAFieldAndEndAtItsEdges) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedConsole&)> keys;
+    int len;
+    int lines;
+    KeyStatus ends;
+    const char* field;  // after the entry
+  } cases[] = {
+      {"left at the first character leaves", [](ScriptedConsole& c) { c.special(skey::Left); }, 6, 1,
+       {kTypeSpecial, skey::Left, 0}, "abcdef"},
+      {"right moves, left comes back, then leaves",
+       [](ScriptedConsole& c) { c.special(skey::Right).type("X").special(skey::Left).special(skey::Left).special(skey::Left); },
+       6, 1, {kTypeSpecial, skey::Left, 0}, "aXcdef"},
+      {"right at the last character leaves",
+       [](ScriptedConsole& c) { c.special(skey::End).special(skey::Right).special(skey::Right); }, 8, 1,
+       {kTypeSpecial, skey::Right, 0},
+       "abcdef  "},
+      {"delete and insert edit", [](ScriptedConsole& c) { c.special(skey::Delete).special(skey::Insert).type("Z").enter(); },
+       6, 1, {kTypeTerminator, kTermEnter, 0}, "Zbcdef"},
+      {"up and down move between lines", [](ScriptedConsole& c) { c.special(skey::Down).type("Q").special(skey::Up).type("P").enter(); },
+       6, 2, {kTypeTerminator, kTermEnter, 0}, "aPcQef"},
+      {"down on the last line leaves", [](ScriptedConsole& c) { c.special(skey::Down).special(skey::Down); }, 6, 2,
+       {kTypeSpecial, skey::Down, 0}, "abcdef"},
+      {"tab always ends", [](ScriptedConsole& c) { c.special(skey::Tab); }, 6, 1, {kTypeSpecial, skey::Tab, 0}, "abcdef"},
+      {"a one-character field ends on home", [](ScriptedConsole& c) { c.special(skey::Home); }, 1, 1,
+       {kTypeSpecial, skey::Home, 0}, "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.shellKeys();
+    c.keys(r.con);
+    std::string field = std::string("abcdef  ").substr(0, static_cast<std::size_t>(c.len));
+    EntrySpec spec = at(5, 10);
+    spec.lines = c.lines;
+    EXPECT_EQ(r.accept(field, spec), c.ends);
+    EXPECT_EQ(field, c.field);
   }
 }
 
