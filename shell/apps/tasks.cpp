@@ -120,10 +120,10 @@ void nameOnMessageLine(Shell& sh, std::string_view text) {
 
 }  // namespace
 
-void chainProg(Shell& sh) {
+bool chainProg(Shell& sh) {
   TaskState& t = sh.task;
-  if (t.taskText.blank()) return;
-  if (t.taskText == std::string_view("No disponible                 ")) return;
+  if (t.taskText.blank()) return false;
+  if (t.taskText == std::string_view("No disponible                 ")) return false;
 
   recordParamStatus(sh, sh.paramet.close());
 
@@ -148,7 +148,7 @@ void chainProg(Shell& sh) {
     // The module cannot be found: its name on the message line, and a wait for a key.
     nameOnMessageLine(sh, "No existe  ");
     reopenParamet(sh);
-    return;
+    return false;
   }
 
   sur.shellMark()[0] = ' ';
@@ -159,7 +159,8 @@ void chainProg(Shell& sh) {
   sh.callStatus = static_cast<std::uint16_t>(sh.rt.programs.call(t.taskProgramName.view(), args));
   // Found but not loadable (not a module of ours, no entry point, another interface): said
   // as the programs that cannot be loaded are, with the name and a wait for a key.
-  if (sh.rt.programs.loadFailed()) nameOnMessageLine(sh, "No carga   ");
+  const bool called = !sh.rt.programs.loadFailed();
+  if (!called) nameOnMessageLine(sh, "No carga   ");
   // The module may have left the terminal in any state: the whole screen is written again
   // from screen memory at the next present.
   sh.rt.console.invalidate();
@@ -167,6 +168,7 @@ void chainProg(Shell& sh) {
   // The window file was closed for the module: opened again so that a later file-error box
   // can still save the screen.
   openWindows(sh);
+  return called;
 }
 
 }  // namespace vantm

@@ -8,6 +8,7 @@
 namespace vantm {
 
 void directo(Shell& sh);
-void chainProg(Shell& sh);
+// Returns whether the module was called.
+bool chainProg(Shell& sh);
 
 }  // namespace vantm

@@ -29,9 +29,6 @@ void noCarga(Shell& sh) {
   sh.rt.screen.display(24, 1, "No carga", Rendering::Plain);
 }
 
-// The command line is entered from line 8, column 24 through the columns left on that line.
-constexpr int kCommandWindow = 80 - 24 + 1;
-
 }  // namespace
 
 void rCalculadora(Shell& sh) {
@@ -112,7 +109,10 @@ void rExec(Shell& sh) {
   readS4(sh);
   showSif(sh, "CESPCOM.SIF");
   clearMessageLine(sh);
-  dialogEntry(sh, "0150", t.commandLine.data(), 128, entryAt(8, 24, kCommandWindow));
+  // The command runs on from line 8, column 24 into line 9, as the form leaves room for.
+  EntrySpec commandAt = entryAt(8, 24);
+  commandAt.runOn = true;
+  dialogEntry(sh, "0150", t.commandLine.data(), 128, commandAt);
 
   if (!t.commandLine.blank()) {
     // COMANDO-EXT: the typed line is run; running it is what the user asked for.

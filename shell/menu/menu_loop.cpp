@@ -76,8 +76,10 @@ void showIndicator(Shell& sh) { showSelectionIndicator(sh); }
 // again), so nothing outside the tables is drawn or started.
 bool isPositionDigit(char c) { return c >= '1' && c <= '9'; }
 
-// One step of a position within 1..count with wrap-around; with no items the position stays
-// at "01", since there is nothing to move to.
+// One step of a position: up wraps to the last item only when it falls below "01", down
+// wraps to "01" only when it passes the count (a position typed beyond the count steps back
+// down line by line). With no items the position stays at "01", since there is nothing to
+// move to.
 void stepPosition(Digits<2>& pos, const Digits<2>& count, int delta) {
   auto n = static_cast<std::int64_t>(count.value());
   if (n == 0) {
@@ -85,8 +87,8 @@ void stepPosition(Digits<2>& pos, const Digits<2>& count, int delta) {
     return;
   }
   auto v = static_cast<std::int64_t>(pos.value()) + delta;
-  if (v < 1) v = n;
-  if (v > n) v = 1;
+  if (delta < 0 && v < 1) v = n;
+  if (delta > 0 && v > n) v = 1;
   pos.set(v);
 }
 
@@ -591,7 +593,10 @@ class Loop {
   }
 
   MenuStep doChainProg() {
-    chainProg(sh_);
+    // A restart request for a task that starts nothing (a blank or "No disponible" row, a
+    // module that cannot be found or loaded) is dropped: "9", which is never cleared, would
+    // otherwise start the same nothing again for ever without waiting for a key.
+    if (!chainProg(sh_) && sh_.sur.restartRequest()[0] >= '1') sh_.sur.restartRequest()[0] = '0';
     // The mouse was released for the module; the task list that comes back takes clicks
     // again, as the menu screen does whenever it is painted.
     if (!sh_.rt.mouseOn) mouseSet(sh_);

@@ -41,6 +41,13 @@ class Entry {
     }
     attr_ = spec.attr;
     shown_ = !spec.keepCells;
+    if (spec.runOn && lines_ == 1) {
+      runOn_ = true;
+      // As long as it fits between its origin and the last cell of the screen.
+      editLen_ = std::min(len, kCells - (row0_ * kCols + col0_));
+      lineLen_ = std::max(editLen_, 1);
+      window_ = editLen_;
+    }
     if (spec.startBlank) std::fill_n(field_, editLen_, ' ');
   }
 
@@ -100,6 +107,16 @@ class Entry {
   // Writes the visible characters (and the attribute, when one is given) to screen memory.
   void draw() {
     ScreenMemory& s = rt_.screen;
+    if (runOn_) {
+      const int start = row0_ * kCols + col0_;
+      for (int i = 0; i < editLen_; ++i) {
+        const int row = (start + i) / kCols;
+        const int col = (start + i) % kCols;
+        const auto attr = attr_ >= 0 ? static_cast<std::uint8_t>(attr_ & 0xFF) : s.attrAt(row, col);
+        s.setCell(row, col, static_cast<std::uint8_t>(field_[i]), attr);
+      }
+      return;
+    }
     for (int li = 0; li < lines_; ++li) {
       const int row = row0_ + li;
       for (int c = 0; c < window_ && col0_ + c < kCols; ++c) {
@@ -114,6 +131,11 @@ class Entry {
   void placeCursor() {
     if (editLen_ == 0) {
       rt_.screen.setCursor(row0_ + 1, col0_ + 1);
+      return;
+    }
+    if (runOn_) {
+      const int cell = row0_ * kCols + col0_ + pos_;
+      rt_.screen.setCursor(cell / kCols + 1, cell % kCols + 1);
       return;
     }
     const int li = pos_ / lineLen_;
@@ -208,6 +230,7 @@ class Entry {
   int col0_ = 0;
   int attr_ = -1;
   bool shown_ = true;
+  bool runOn_ = false;
   int pos_ = 0;
   int first_ = 0;
   bool insert_ = false;

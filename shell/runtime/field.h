@@ -58,6 +58,8 @@ struct EntrySpec {
                             // entry lies inside the selection indicator)
   int lines = 1;          // a multi-line field: `lines` lines of len / lines characters, one
                           // under the other from (line, col)
+  bool runOn = false;     // a one-line field that runs on across the line ends from
+                          // (line, col), as a display does, up to the last cell
 };
 
 // The code byte of an entry that ends with the field terminator (type "0"). Never 0, which

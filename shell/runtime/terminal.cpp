@@ -37,6 +37,7 @@
 #include <string>
 
 #include "key_decoder.h"
+#include "keys.h"
 #include "terminal_colour.h"
 #include "terminal_writer.h"
 
@@ -495,6 +496,11 @@ InputEvent TerminalConsole::read(int timeoutTenths) {
   m.flush();
   for (;;) {
     while (auto e = m.decoder.next()) {
+      // With the mouse off no mouse event is delivered, also none that arrived before it was
+      // turned off (the release of the click that started a module, say).
+      if (!m.mouseOn && e->kind == InputEvent::Kind::Special &&
+          (e->code == skey::MousePress || e->code == skey::MouseRelease))
+        continue;
       if (m.holding) {
         // The key that ends the hold: the screen comes back, the key goes on as usual.
         m.holding = false;

@@ -337,5 +337,25 @@ TEST_F(Road, PendingLetterIsActedOnWhenTheTaskListReturns) {
   EXPECT_EQ(line(6, 24, 32), "ARTICULOS");
 }
 
+TEST_F(Road, AStandingRestartOfATaskThatStartsNothingIsDropped) {
+  // "9" is never cleared by the shell; on a blank row it would start nothing for ever.
+  rec.lastItem().set("01");
+  rec.lastSubItem().set("01");
+  rec.lastTaskItem().set("05");
+  rec.restartRequest().set("9");
+  run();
+  EXPECT_EQ(moduleCalls, 0);
+  EXPECT_EQ(sh.sur.restartRequest(), "0");
+  EXPECT_EQ(trace.back(), MenuStep::AccAplic3Tm);  // waiting for a key
+  EXPECT_LT(std::count(trace.begin(), trace.end(), MenuStep::Directo), 3);
+}
+
+TEST_F(Road, CursorUpFromBeyondTheCountStepsBackLineByLine) {
+  console.enter().enter().type("7").special(skey::Left).special(skey::Up);
+  run();
+  EXPECT_EQ(sh.m.subCount, "04");
+  EXPECT_EQ(sh.m.subItem, "06");
+}
+
 }  // namespace
 }  // namespace vantm::test

@@ -346,6 +346,24 @@ TEST_F(TerminalPty, SuspendHandsTheTerminalOverAndResumeRepaints) {
   EXPECT_EQ(t.c_lflag & ICANON, 0u);
 }
 
+TEST_F(TerminalPty, NoMouseEventIsDeliveredWhileTheMouseIsOff) {
+  Pty pty(25, 80);
+  TerminalConsole con(pty.slave());
+  con.setMouse(true);
+  con.present(boxScreen());
+  pty.take();
+  // A click whose release is still unread when the mouse goes off (a module starts).
+  pty.type("\x1b[<0;5;5M\x1b[<0;5;5m");
+  const InputEvent press = con.read(10);
+  EXPECT_EQ(press.kind, InputEvent::Kind::Special);
+  EXPECT_EQ(press.code, skey::MousePress);
+  con.setMouse(false);
+  pty.type("k");
+  const InputEvent next = con.read(10);
+  EXPECT_EQ(next.kind, InputEvent::Kind::Char) << "the release is not delivered";
+  EXPECT_EQ(next.ch, 'k');
+}
+
 TEST_F(TerminalPty, AHeldResumeLeavesTheChildsOutputUntilAKey) {
   Pty pty(25, 80);
   TerminalConsole con(pty.slave());
