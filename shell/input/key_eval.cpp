@@ -64,7 +64,10 @@ void exitQuestion(Shell& sh) {
   EntrySpec spec;
   spec.line = 24;
   spec.col = 38;
-  sh.in.keyStatus = acceptField(sh.rt, &sh.m.answer, 1, spec);
+  {
+    NoEntryTimeout noTimeout(sh.rt);  // the question waits for its answer
+    sh.in.keyStatus = acceptField(sh.rt, &sh.m.answer, 1, spec);
+  }
   if (sh.m.answer == 's' || sh.m.answer == 'S') finalFin(sh);
 }
 

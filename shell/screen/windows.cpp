@@ -59,6 +59,8 @@ void readRecord(Shell& sh, unsigned k) {
 
 void openWindows(Shell& sh) {
   WindowState& w = sh.win;
+  // A start within the same process finds the file of the last one still open.
+  if (w.windowFileHandle != kNoHandle) sh.rt.files.closeFile(w.windowFileHandle);
   w.windowAccessMode = 3;
   nameDigits(sh).set(sh.sur.windowFileNumber().view());
   int numbersSkipped = 0;
