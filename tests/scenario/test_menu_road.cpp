@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint8_t kSel = 0x2F;
 
 class Road : public ::testing::Test, public ShellFixture {
- protected:
+ public:
   Road() {
     writeParamet(rt.names, "PARAMET",
                  {
@@ -355,6 +355,120 @@ TEST_F(Road, CursorUpFromBeyondTheCountStepsBackLineByLine) {
   run();
   EXPECT_EQ(sh.m.subCount, "04");
   EXPECT_EQ(sh.m.subItem, "06");
+}
+
+struct WaitKeyCase {
+  const char* name;
+  std::function<void(ScriptedConsole&)> keys;
+  std::function<void(Road&)> check;
+  friend void PrintTo(const WaitKeyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WaitKeys : public Road, public ::testing::WithParamInterface<WaitKeyCase> {};
+
+TEST_P(WaitKeys, ActAsTheWaitsKeyTableSays) {
+  GetParam().keys(console);
+  run();
+  GetParam().check(*this);
+}
+
+// Clicks use screen rows and columns from 0: the applications pull-down's item n is row
+// n + 2, the sub-menu's item n row n + 4, a task row n row n + 5.
+INSTANTIATE_TEST_SUITE_P(
+    Waits, WaitKeys,
+    ::testing::Values(
+        WaitKeyCase{"EscapeAndF10AtTheItemLevel",
+                    [](ScriptedConsole& c) { c.special(skey::Down).fkey(fkey::Esc).special(skey::Right).special(skey::Down).fkey(fkey::F10); },
+                    [](Road& r) { EXPECT_EQ(r.sh.m.barMenu, "04"); }},
+        WaitKeyCase{"ExitKeysFromTheSubMenuAndTaskList",
+                    [](ScriptedConsole& c) { c.enter().enter().fkey(fkey::AltF4).type("a").enter().enter().enter().fkey(fkey::Esc); },
+                    [](Road& r) {
+                      EXPECT_EQ(r.sh.m.barMenu, "04");
+                      // Alt-F4 in the sub-menu, "a", and Esc in the task list each repaint.
+                      EXPECT_EQ(std::count(r.trace.begin(), r.trace.end(), MenuStep::EvaluaPopup10), 3);
+                    }},
+        WaitKeyCase{"HelpAtTheBarIsLevelOne", [](ScriptedConsole& c) { c.fkey(fkey::F1).fkey(fkey::Esc); },
+                    [](Road& r) {
+                      EXPECT_EQ(r.sh.m.helpLevel, '1');
+                      EXPECT_EQ(r.trace.back(), MenuStep::AccPopup);
+                    }},
+        WaitKeyCase{"HelpAtTheSubMenuAndTaskList",
+                    [](ScriptedConsole& c) { c.enter().enter().fkey(fkey::F1).fkey(fkey::Esc).enter().fkey(fkey::F1).fkey(fkey::Esc); },
+                    [](Road& r) {
+                      EXPECT_EQ(r.sh.m.helpLevel, '4');
+                      EXPECT_EQ(r.trace.back(), MenuStep::AccAplic3Tm);
+                    }},
+        WaitKeyCase{"UtilitiesWrapFromSevenToOne",
+                    [](ScriptedConsole& c) {
+                      c.type("u").special(skey::Up).special(skey::Up).special(skey::Down);  // in at 1, up to 7, down to 1
+                    },
+                    [](Road& r) {
+                      EXPECT_EQ(r.sh.m.menuItem, "01");
+                      EXPECT_EQ(r.attr(4, 23), kSel);
+                    }},
+        WaitKeyCase{"ABarLetterTypedInTheSubMenu", [](ScriptedConsole& c) { c.enter().enter().type("u"); },
+                    [](Road& r) {
+                      EXPECT_EQ(r.sh.m.barMenu, "02");
+                      EXPECT_EQ(r.trace.back(), MenuStep::AccPopup);
+                    }},
+        WaitKeyCase{"ClickOnAUtilitiesDigitFromTheBarActsAtOnce",
+                    [](ScriptedConsole& c) { c.type("u").click(5, 25); },
+                    [](Road& r) {
+                      EXPECT_EQ(r.sh.m.menuItem, "03");  // row 5: the third utilities item
+                      EXPECT_EQ(r.trace.back(), MenuStep::AccPopup1Ac);
+                      EXPECT_TRUE(std::find(r.trace.begin(), r.trace.end(), MenuStep::AccUtilitarios) != r.trace.end());
+                    }},
+        WaitKeyCase{"ClickOnAnApplicationLineOpensItsSubMenu",
+                    [](ScriptedConsole& c) { c.special(skey::Down).click(4, 5); },
+                    [](Road& r) {
+                      EXPECT_EQ(r.sh.m.menuItem, "02");  // row 4: Stock, through its hot letter
+                      EXPECT_EQ(r.sh.sur.lastAppLetter()[0], 'S');
+                      EXPECT_EQ(r.trace.back(), MenuStep::AccAplic20Ac);
+                    }},
+        WaitKeyCase{"ClickOnASubMenuLineWithTheTaskListOpen",
+                    [](ScriptedConsole& c) { c.enter().enter().enter().click(6, 30); },
+                    [](Road& r) {
+                      EXPECT_EQ(r.sh.m.subItem, "02");
+                      EXPECT_EQ(r.sh.sur.lastSubItem(), "02");
+                      EXPECT_EQ(r.line(7, 49, 67), "ALTA DE PROVEEDORES");
+                    }},
+        WaitKeyCase{"ClickOnATaskRowStartsIt",
+                    [](ScriptedConsole& c) { c.enter().enter().enter().click(7, 55); },
+                    [](Road& r) {
+                      EXPECT_EQ(r.moduleCalls, 1);
+                      EXPECT_EQ(r.sh.sur.lastTaskItem(), "02");
+                    }},
+        WaitKeyCase{"ClickOnNothingKeepsTheWait",
+                    [](ScriptedConsole& c) { c.special(skey::Down).click(20, 70); },
+                    [](Road& r) {
+                      EXPECT_EQ(r.sh.m.menuItem, "01");
+                      EXPECT_EQ(r.trace.back(), MenuStep::AccPopup1Ac);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Road, AConfiguredDashItemIsSkippedGoingUpButNotGoingDown) {
+  writeParamet(rt.names, "PARAMET",
+               {ParamRecord("Z2A02").at(20, "- - - - - - - - ").packed(55, 0).at(100, " ").at(101, "   ")});
+  console.special(skey::Down).special(skey::Down).then([this] { EXPECT_EQ(sh.m.menuItem, "02"); });
+  console.special(skey::Down).special(skey::Up);
+  run();
+  EXPECT_EQ(sh.m.menuItem, "01");
+}
+
+TEST_F(Road, TheHelpIndexItemCallsTheHelpProgramEachTime) {
+  int calls = 0;
+  // The start registers the shell's own help program; the test's takes its place after it.
+  console.then([&] {
+    rt.programs.registerBuiltin("DISPHELP", [&](std::span<void*> args) {
+      ++calls;
+      EXPECT_EQ(args.size(), 11u);
+      EXPECT_EQ(std::string(static_cast<const char*>(args[5]), 6), "INDICE");
+      return 0;
+    });
+  });
+  console.type("y").enter().enter().enter();
+  run();
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace
