@@ -380,8 +380,9 @@ void TerminalWriter::frame(const Frame& f, std::string& out) {
       const auto ch = static_cast<std::uint8_t>(cell & 0xFF);
       const auto attr = static_cast<std::uint8_t>(cell >> 8);
       const std::size_t plain = static_cast<std::size_t>(n) * glyphs().len[ch];
-      if (n > 1 && repIsCsi_ && glyphs().len[ch] + 3u + std::to_string(n - 1).size() < plain) {
-        // The character once, then the terminal repeats it.
+      if (n > 1 && repIsCsi_ && ch >= 0x20 && ch < 0x7F && 1u + 3u + std::to_string(n - 1).size() < plain) {
+        // The character once, then the terminal repeats it. Only plain ASCII: some terminals
+        // that take the sequence repeat nothing after a character of several UTF-8 bytes.
         CellStyle following;
         const bool haveNext = c + n <= last;
         if (haveNext) following = styleOf(attrs[static_cast<std::size_t>(rowStart + c + n)], mode_);

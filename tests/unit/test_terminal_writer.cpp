@@ -98,7 +98,11 @@ TEST(TerminalWriter, FrameDifferencesBecomeTheseBytes) {
        [](ScreenMemory& s) { put(s, 2, 3, "AB", 0x30); put(s, 2, 5, "C", 0x3E); },
        "\x1b[3;4H\x1b[30;46mAB\x1b[93mC"},
       {"a run sent with rep", TerminalCaps::xterm256, none,
-       [](ScreenMemory& s) { put(s, 5, 10, std::string(10, '\xCD'), 0x07); }, "\x1b[6;11H\x1b[37m\xE2\x95\x90\x1b[9b"},
+       [](ScreenMemory& s) { put(s, 5, 10, std::string(10, '='), 0x07); }, "\x1b[6;11H\x1b[37m=\x1b[9b"},
+      // Some terminals that take rep repeat nothing after a character of several bytes.
+      {"a run of a character that is not ASCII is written out", TerminalCaps::xterm256, none,
+       [](ScreenMemory& s) { put(s, 5, 10, std::string(10, '\xCD'), 0x07); },
+       "\x1b[6;11H\x1b[37m" + cp437::toUtf8(std::string(10, '\xCD'))},
       {"a short run is cheaper written out", TerminalCaps::xterm256, none,
        [](ScreenMemory& s) { put(s, 5, 10, "xxxxx", 0x07); }, "\x1b[6;11H\x1b[37mxxxxx"},
       {"no rep in the entry: written out", eightColours, none,
