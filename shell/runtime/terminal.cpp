@@ -222,6 +222,8 @@ TerminalCaps capsFromEntry() {
   c.cuu1 = capability("cuu1");
   c.cr = capability("cr");
   c.rep = capability("rep");
+  c.ech = capability("ech");
+  c.backColourErase = tigetflag("bce") > 0;
   c.sgr0 = capability("sgr0");
   c.bold = capability("bold");
   c.rev = capability("rev");

@@ -90,6 +90,8 @@ TerminalCaps TerminalCaps::xterm256() {
   c.cuu1 = "\x1b[A";
   c.cr = "\r";
   c.rep = "%p1%c\x1b[%p2%{1}%-%db";
+  c.ech = "\x1b[%p1%dX";
+  c.backColourErase = true;
   c.sgr0 = "\x1b(B\x1b[m";
   c.bold = "\x1b[1m";
   c.rev = "\x1b[7m";
@@ -380,6 +382,36 @@ void TerminalWriter::frame(const Frame& f, std::string& out) {
       const auto ch = static_cast<std::uint8_t>(cell & 0xFF);
       const auto attr = static_cast<std::uint8_t>(cell >> 8);
       const std::size_t plain = static_cast<std::size_t>(n) * glyphs().len[ch];
+      if (n > 1 && isBlank(ch) && caps_.rep.empty() && caps_.backColourErase && !caps_.ech.empty()) {
+        // Blanks erased in the background colour; the cursor stays, and the next cell to
+        // write is reached by a move (allowed for in the comparison).
+        CellStyle st = styleOf(attr, mode_);
+        const std::string erase = eval(caps_.ech, n);
+        if (!st.reverse && !erase.empty() && erase.size() + 4u < plain) {
+          // Only the ground shows: the foreground and bold in force may stay, when that costs
+          // no more, counting the change the next cell needs.
+          if (style_.known) {
+            CellStyle relaxed = style_.look;
+            relaxed.bg = st.bg;
+            relaxed.reverse = st.reverse;
+            std::string viaRelaxed, viaFull;
+            Style a = style_, b = style_;
+            appendStyle(a, relaxed, viaRelaxed);
+            appendStyle(b, st, viaFull);
+            if (c + n <= last) {
+              const CellStyle next = styleOf(attrs[static_cast<std::size_t>(rowStart + c + n)], mode_);
+              appendStyle(a, next, viaRelaxed);
+              appendStyle(b, next, viaFull);
+            }
+            if (viaRelaxed.size() < viaFull.size()) st = relaxed;
+          }
+          appendStyle(style_, st, out);
+          out += erase;
+          for (int i = 0; i < n; ++i) shown_[static_cast<std::size_t>(rowStart + c + i)] = cell;
+          c += n;
+          continue;
+        }
+      }
       if (n > 1 && repIsCsi_ && ch >= 0x20 && ch < 0x7F && 1u + 3u + std::to_string(n - 1).size() < plain) {
         // The character once, then the terminal repeats it. Only plain ASCII: some terminals
         // that take the sequence repeat nothing after a character of several UTF-8 bytes.

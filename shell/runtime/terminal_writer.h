@@ -16,8 +16,10 @@
 //     sent, combined in one sequence ("\x1b[30;46m", "\x1b[97m"); switching bold or reverse
 //     off resets in the same sequence ("\x1b[0;30;46m"). Otherwise the capabilities are sent
 //     one by one, after sgr0 when something has to go off.
-//   - A run of equal cells is sent as one character and `rep` when the entry has it and that
-//     is shorter.
+//   - A run of a plain ASCII character is sent once and repeated with `rep` when the entry
+//     has it (some terminals that take rep repeat nothing after a character of several UTF-8
+//     bytes); without rep, a run of blanks is erased with `ech` when the entry has it and
+//     erases in the background colour (`bce`). Either only when that is shorter.
 //   - Between two cells to write, the cursor takes the cheapest of cup, home, hpa, cr, the
 //     relative moves (cuf/cub/cud/cuu and their one-step forms; cud1 is a line feed, which
 //     moves straight down because output processing is off) and rewriting the few unchanged
@@ -51,6 +53,8 @@ struct TerminalCaps {
   std::string hpa, cuf, cub, cud, cuu;
   std::string cuf1, cub1, cud1, cuu1, cr;
   std::string rep;
+  std::string ech;              // erase characters: with bce, blanks a run in the background colour
+  bool backColourErase = false;  // bce
   std::string sgr0, bold, rev, setaf, setab;
   std::string civis, cnorm;
   int colours = 0;

@@ -77,6 +77,12 @@ class Pty {
   struct termios original_ {};
 };
 
+std::string visibleBytes(const std::string& s) {
+  std::string v;
+  for (char ch : s) v += ch == '\x1b' ? std::string("\\e") : std::string(1, ch);
+  return v;
+}
+
 bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
 // The text of a terminal's output without its escape sequences.
@@ -221,8 +227,8 @@ TEST_F(TerminalPty, ColoursFollowTheTerminalsAbilities) {
       {"xterm-256color", 0x3E, {"\x1b[93;46m"}, {}},
       {"xterm-256color", 0x8F, {"\x1b[97;100m"}, {"5m", "5;"}},
       {"linux", 0x3E, {"\x1b[1;33;46m"}, {"93"}},
-      // The screen around is light grey on black already: only the bold goes out.
-      {"linux", 0x8F, {"\x1b[1m"}, {"100", "5m", "5;", "37", "40"}},
+      // The screen around is erased on black already: no background goes out, and no blink.
+      {"linux", 0x8F, {"\x1b[1;37m"}, {"100", "5m", "5;", "40"}},
       {"vt100", 0x30, {"7m"}, {"\x1b[30m", "\x1b[46m"}},
       {"vt100", 0x3E, {"1m"}, {"7m"}},
   };
@@ -238,7 +244,8 @@ TEST_F(TerminalPty, ColoursFollowTheTerminalsAbilities) {
     con.present(s);
     const std::string out = pty.take();
     for (const std::string& want : c.present) EXPECT_TRUE(contains(out, want)) << c.term << " " << int(c.attr) << ": " << want;
-    for (const std::string& not_ : c.absent) EXPECT_FALSE(contains(out, not_)) << c.term << " " << int(c.attr) << ": " << not_;
+    for (const std::string& not_ : c.absent)
+      EXPECT_FALSE(contains(out, not_)) << c.term << " " << int(c.attr) << ": " << not_ << " in " << visibleBytes(out);
   }
 }
 

@@ -105,9 +105,11 @@ TEST(TerminalWriter, FrameDifferencesBecomeTheseBytes) {
        "\x1b[6;11H\x1b[37m" + cp437::toUtf8(std::string(10, '\xCD'))},
       {"a short run is cheaper written out", TerminalCaps::xterm256, none,
        [](ScreenMemory& s) { put(s, 5, 10, "xxxxx", 0x07); }, "\x1b[6;11H\x1b[37mxxxxx"},
+      {"no rep in the entry: blanks erased in their ground", eightColours, none,
+       [](ScreenMemory& s) { put(s, 5, 10, std::string(12, ' '), 0x17); }, "\x1b[6;11H\x1b[44m\x1b[12X"},
       {"no rep in the entry: written out", eightColours, none,
        [](ScreenMemory& s) { put(s, 5, 10, std::string(8, '\xCD'), 0x07); },
-       "\x1b[6;11H" + cp437::toUtf8(std::string(8, '\xCD'))},
+       "\x1b[6;11H\x1b[37m" + cp437::toUtf8(std::string(8, '\xCD'))},
       {"an unchanged cell in between is written again rather than moved over", TerminalCaps::xterm256, none,
        [](ScreenMemory& s) { put(s, 5, 10, "a", 0x07); put(s, 5, 12, "b", 0x07); }, "\x1b[6;11H\x1b[37ma b"},
       {"a long gap is moved over", TerminalCaps::xterm256, none,
@@ -307,6 +309,10 @@ class ReplayTerminal {
       case 'C': col_ = std::min(cols_ - 1, col_ + arg(0, 1)); pending_ = false; break;
       case 'D': col_ = std::max(0, col_ - arg(0, 1)); pending_ = false; break;
       case 'b': for (int k = 0; k < arg(0, 1); ++k) print(last_); break;
+      case 'X':  // erase characters in the current colours (bce); the cursor stays
+        for (int k = 0; k < arg(0, 1) && col_ + k < cols_; ++k) at(row_, col_ + k) = Cell{" ", sgr_};
+        pending_ = false;
+        break;
       case 'J': for (Cell& c : cells_) c = Cell{" ", sgr_}; break;
       case 'm': sgr(p); break;
       default: ADD_FAILURE() << "unexpected CSI " << final;
