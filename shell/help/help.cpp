@@ -7,6 +7,9 @@
 // 72), three characters cleared with the lines (446-448) and 42 carried unchanged.
 #include "help/help.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include <array>
 #include <cstring>
 #include <memory>
@@ -94,36 +97,34 @@ void showHelpWindow(Shell& sh) {
   clearLine24(sh, 80);
 }
 
-// HELP-LEGEND on line 24: the key names emphasised, the words plain.
-void showHelpLegend(Shell& sh) {
+// A legend on line 24 from column 1: key names emphasised, each followed by its words plain.
+void showLegend(Shell& sh, std::initializer_list<std::pair<const char*, const char*>> keys) {
   ScreenRecord r;
-  r.own(24, 1, "PageUp", Rendering::Emphasised)
-      .next(" retroc  ", Rendering::Plain)
-      .next("PageDown", Rendering::Emphasised)
-      .next(" avanza  ", Rendering::Plain)
-      .next("F1", Rendering::Emphasised)
-      .next(" indice  ", Rendering::Plain)
-      .next("F2", Rendering::Emphasised)
-      .next(" alta/modif  ", Rendering::Plain)
-      .next("F3", Rendering::Emphasised)
-      .next(" palabra  ", Rendering::Plain)
-      .next("Esc", Rendering::Emphasised)
-      .next(" salida", Rendering::Plain);
+  bool first = true;
+  for (const auto& [key, words] : keys) {
+    if (first)
+      r.own(24, 1, key, Rendering::Emphasised);
+    else
+      r.next(key, Rendering::Emphasised);
+    r.next(words, Rendering::Plain);
+    first = false;
+  }
   displayRecord(sh.rt.screen, r, 24, 1);
 }
 
-// The legend of a marked word on line 24.
+// HELP-LEGEND.
+void showHelpLegend(Shell& sh) {
+  showLegend(sh, {{"PageUp", " retroc  "},
+                  {"PageDown", " avanza  "},
+                  {"F1", " indice  "},
+                  {"F2", " alta/modif  "},
+                  {"F3", " palabra  "},
+                  {"Esc", " salida"}});
+}
+
+// The legend of a marked word.
 void showWordLegend(Shell& sh) {
-  ScreenRecord r;
-  r.own(24, 1, "F3", Rendering::Emphasised)
-      .next(" ve_palabra   ", Rendering::Plain)
-      .next("F2", Rendering::Emphasised)
-      .next(" alta/modifica   ", Rendering::Plain)
-      .next("Enter", Rendering::Emphasised)
-      .next(" continua   ", Rendering::Plain)
-      .next("Esc", Rendering::Emphasised)
-      .next(" cancela", Rendering::Plain);
-  displayRecord(sh.rt.screen, r, 24, 1);
+  showLegend(sh, {{"F3", " ve_palabra   "}, {"F2", " alta/modifica   "}, {"Enter", " continua   "}, {"Esc", " cancela"}});
 }
 
 // A one-character entry of ANSWER that starts blank; the cell keeps what the screen shows
@@ -314,7 +315,7 @@ class Loop {
 
   HelpStep helpInd10() {
     showSif(sh_, "TOTAL000.SIF");
-    sh_.numberValue = std::string(14, ' ') + "00000";
+    sh_.numberValue = "              00000";  // the number 0 in its form
     for (;;) {
       sh_.m.helpTopic = "0055";
       numberToEntry(sh_);

@@ -15,65 +15,37 @@ ScriptedConsole& ScriptedConsole::event(const InputEvent& ev) {
   return *this;
 }
 
+namespace {
+InputEvent eventOf(InputEvent::Kind kind, std::uint8_t code = 0, int row = 0, int col = 0) {
+  InputEvent ev;
+  ev.kind = kind;
+  ev.code = code;
+  ev.row = row;
+  ev.col = col;
+  return ev;
+}
+}  // namespace
+
 ScriptedConsole& ScriptedConsole::type(std::string_view bytes) {
   for (char c : bytes) {
-    InputEvent ev;
-    ev.kind = InputEvent::Kind::Char;
+    InputEvent ev = eventOf(InputEvent::Kind::Char);
     ev.ch = static_cast<std::uint8_t>(c);
     event(ev);
   }
   return *this;
 }
 
-ScriptedConsole& ScriptedConsole::enter() {
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::Enter;
-  return event(ev);
-}
-
-ScriptedConsole& ScriptedConsole::backspace() {
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::Backspace;
-  return event(ev);
-}
-
-ScriptedConsole& ScriptedConsole::fkey(std::uint8_t code) {
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::Function;
-  ev.code = code;
-  return event(ev);
-}
-
-ScriptedConsole& ScriptedConsole::special(std::uint8_t code) {
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::Special;
-  ev.code = code;
-  return event(ev);
-}
-
+ScriptedConsole& ScriptedConsole::enter() { return event(eventOf(InputEvent::Kind::Enter)); }
+ScriptedConsole& ScriptedConsole::backspace() { return event(eventOf(InputEvent::Kind::Backspace)); }
+ScriptedConsole& ScriptedConsole::fkey(std::uint8_t code) { return event(eventOf(InputEvent::Kind::Function, code)); }
+ScriptedConsole& ScriptedConsole::special(std::uint8_t code) { return event(eventOf(InputEvent::Kind::Special, code)); }
 ScriptedConsole& ScriptedConsole::click(int row, int col) {
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::Special;
-  ev.code = skey::MousePress;
-  ev.row = row;
-  ev.col = col;
-  return event(ev);
+  return event(eventOf(InputEvent::Kind::Special, skey::MousePress, row, col));
 }
-
 ScriptedConsole& ScriptedConsole::release(int row, int col) {
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::Special;
-  ev.code = skey::MouseRelease;
-  ev.row = row;
-  ev.col = col;
-  return event(ev);
+  return event(eventOf(InputEvent::Kind::Special, skey::MouseRelease, row, col));
 }
-
-ScriptedConsole& ScriptedConsole::timeout() {
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::Timeout;
-  return event(ev);
-}
+ScriptedConsole& ScriptedConsole::timeout() { return event(eventOf(InputEvent::Kind::Timeout)); }
 
 ScriptedConsole& ScriptedConsole::wait(std::int64_t tenths) {
   Item it;

@@ -39,102 +39,19 @@
 #include "screen/slots.h"
 #include "start/fills.h"
 #include "start/startup.h"
+#include "tests/bench/bench_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace vantm;
-
-// A pseudo-terminal of 25 lines and 80 columns; the console writes to the slave side.
-class Pty {
- public:
-  Pty() {
-    struct winsize ws {};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ok_ = ::openpty(&master_, &slave_, nullptr, nullptr, &ws) == 0;
-    if (ok_) ::fcntl(master_, F_SETFL, O_NONBLOCK);
-  }
-  ~Pty() {
-    if (ok_) {
-      ::close(master_);
-      ::close(slave_);
-    }
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-  bool ok() const { return ok_; }
-  int slave() const { return slave_; }
-
-  // Bytes that reached the terminal since the last call: waits up to 100 ms for the first,
-  // then until the output has been quiet for 3 ms.
-  std::size_t drain() {
-    std::size_t total = 0;
-    char buf[65536];
-    int wait = 100;
-    for (;;) {
-      struct pollfd p = {master_, POLLIN, 0};
-      if (::poll(&p, 1, wait) <= 0) break;
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      total += static_cast<std::size_t>(n);
-      wait = 3;
-    }
-    return total;
-  }
-
- private:
-  bool ok_ = false;
-  int master_ = -1;
-  int slave_ = -1;
-};
-
-// A copy of the demo installation in a fresh temporary directory, which is the current
-// directory while it lives.
-class DemoCopy {
- public:
-  DemoCopy() {
-    const fs::path demo = fs::path(VANTM_TEST_BINARY_DIR) / "demo-install";
-    if (!fs::exists(demo / "PARAMET")) {
-      error_ = "no demo installation at " + demo.string() + " (build the project first)";
-      return;
-    }
-    std::string tmpl = (fs::temp_directory_path() / "vantm-bench-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) {
-      error_ = "cannot make a temporary directory";
-      return;
-    }
-    dir_ = tmpl;
-    std::error_code ec;
-    for (const char* part : {"PARAMET", "MAEHEL", "VANT"})
-      if (fs::exists(demo / part)) fs::copy(demo / part, dir_ / part, fs::copy_options::recursive, ec);
-    if (ec) {
-      error_ = "cannot copy the demo installation: " + ec.message();
-      return;
-    }
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  ~DemoCopy() {
-    std::error_code ec;
-    if (!old_.empty()) fs::current_path(old_, ec);
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
-  DemoCopy(const DemoCopy&) = delete;
-  DemoCopy& operator=(const DemoCopy&) = delete;
-  const std::string& error() const { return error_; }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-  fs::path old_;
-  std::string error_;
-};
+using bench::DemoCopy;
+using bench::Pty;
 
 // The shell on the terminal console, set up as the start-up leaves it before the menu: the
 // start-up record, today's date, the parameter file open and the applications menu loaded.
 struct Rig {
-  DemoCopy demo;
+  DemoCopy demo{true};
   Pty pty;
   std::unique_ptr<TerminalConsole> con;
   SystemClock clock;
@@ -223,12 +140,12 @@ void MenuFirstFrame(benchmark::State& state) {
     state.PauseTiming();
     auto rig = std::make_unique<Rig>();
     if (!rig->ready(state)) break;
-    const std::size_t setup = rig->pty.drain();  // anything the console wrote when it opened
+    const std::size_t setup = rig->pty.drain(100, 3);  // anything the console wrote when it opened
     state.ResumeTiming();
     paintMenu(*rig->sh);
     rig->rt->present();
     state.PauseTiming();
-    bytes += setup + rig->pty.drain();
+    bytes += setup + rig->pty.drain(100, 3);
     ++frames;
     rig.reset();
     state.ResumeTiming();
@@ -246,12 +163,12 @@ void MenuRepaint(benchmark::State& state) {
     state.PauseTiming();
     rig.screen().clear();
     rig.rt->present();
-    rig.pty.drain();
+    rig.pty.drain(100, 3);
     state.ResumeTiming();
     paintMenu(*rig.sh);
     rig.rt->present();
     state.PauseTiming();
-    bytes += rig.pty.drain();
+    bytes += rig.pty.drain(100, 3);
     ++frames;
     state.ResumeTiming();
   }
@@ -267,7 +184,7 @@ void PulldownCursorDown(benchmark::State& state) {
   mayPopup1(sh);
   sh.m.litItem = sh.m.menuItem;
   rig.rt->present();
-  rig.pty.drain();
+  rig.pty.drain(100, 3);
   std::size_t bytes = 0;
   std::size_t moves = 0;
   for (auto _ : state) {
@@ -279,7 +196,7 @@ void PulldownCursorDown(benchmark::State& state) {
     sh.rt.screen.setCursor(24, 40);
     rig.rt->present();
     state.PauseTiming();
-    bytes += rig.pty.drain();
+    bytes += rig.pty.drain(100, 3);
     ++moves;
     state.ResumeTiming();
   }
@@ -310,7 +227,7 @@ void SubMenuOpen(benchmark::State& state) {
     state.PauseTiming();
     sh.rt.screen = menuScreen;
     rig.rt->present();
-    rig.pty.drain();
+    rig.pty.drain(100, 3);
     const int app = apps[openings % appCount];
     state.ResumeTiming();
     // The sub-menu: its eight texts, its box, its first line selected.
@@ -332,7 +249,7 @@ void SubMenuOpen(benchmark::State& state) {
     sh.rt.screen.setCursor(24, 40);
     rig.rt->present();
     state.PauseTiming();
-    bytes += rig.pty.drain();
+    bytes += rig.pty.drain(100, 3);
     ++openings;
     state.ResumeTiming();
   }
@@ -349,7 +266,7 @@ void IdleStep(benchmark::State& state) {
   screen.clear(kAttrNormal);
   cursorOff(sh);
   rig.rt->present();
-  rig.pty.drain();
+  rig.pty.drain(100, 3);
   int line = 1;
   int col = 1;
   std::size_t bytes = 0;
@@ -367,7 +284,7 @@ void IdleStep(benchmark::State& state) {
     cursorOff(sh);
     rig.rt->present();
     state.PauseTiming();
-    bytes += rig.pty.drain();
+    bytes += rig.pty.drain(100, 3);
     ++steps;
     if (++col > 74) {
       col = 1;

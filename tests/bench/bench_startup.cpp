@@ -34,6 +34,7 @@
 
 #include "runtime/files.h"
 #include "runtime/indexed.h"
+#include "tests/bench/bench_support.h"
 #include "tests/support/paramet.h"
 
 namespace {
@@ -47,54 +48,22 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// A copy of the demo installation in a fresh temporary directory.
-class DemoCopy {
- public:
-  DemoCopy() {
-    const fs::path demo = kBuild / "demo-install";
-    if (!fs::exists(demo / "PARAMET")) {
-      error_ = "no demo installation at " + demo.string() + " (build the project first)";
-      return;
-    }
-    std::string tmpl = (fs::temp_directory_path() / "vantm-bench-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) {
-      error_ = "cannot make a temporary directory";
-      return;
-    }
-    dir_ = tmpl;
-    std::error_code ec;
-    for (const char* part : {"PARAMET", "MAEHEL", "VANT"})
-      if (fs::exists(demo / part)) fs::copy(demo / part, dir_ / part, fs::copy_options::recursive, ec);
-    if (ec) error_ = "cannot copy the demo installation: " + ec.message();
-  }
-  ~DemoCopy() {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
-  DemoCopy(const DemoCopy&) = delete;
-  DemoCopy& operator=(const DemoCopy&) = delete;
-  const std::string& error() const { return error_; }
-  const fs::path& dir() const { return dir_; }
+using vantm::bench::DemoCopy;
 
-  // The idle time-out of the copy's parameter file ("PERCO", characters 73-81) set to
-  // `seconds`. Returns an error text, empty when done.
-  std::string setIdleTimeout(std::uint64_t seconds) const {
-    vantm::DosNames names;
-    names.mapDrive('C', dir_.string());
-    vantm::IndexedFile f(names, 173, 0, 5);
-    if (!f.open("C:\\PARAMET", vantm::OpenMode::InputOutput).ok()) return "cannot open the copied PARAMET";
-    vantm::test::ParamRecord rec("PERCO");
-    const bool found = f.read(rec.bytes.data()).ok();
-    rec.packed(73, seconds);
-    const bool written = found ? f.rewrite(rec.bytes.data()).ok() : f.write(rec.bytes.data()).ok();
-    f.close();
-    return written ? std::string() : "cannot write the PERCO record";
-  }
-
- private:
-  fs::path dir_;
-  std::string error_;
-};
+// The idle time-out of the copy's parameter file ("PERCO", characters 73-81) set to
+// `seconds`. Returns an error text, empty when done.
+std::string setIdleTimeout(const DemoCopy& demo, std::uint64_t seconds) {
+  vantm::DosNames names;
+  names.mapDrive('C', demo.dir().string());
+  vantm::IndexedFile f(names, 173, 0, 5);
+  if (!f.open("C:\\PARAMET", vantm::OpenMode::InputOutput).ok()) return "cannot open the copied PARAMET";
+  vantm::test::ParamRecord rec("PERCO");
+  const bool found = f.read(rec.bytes.data()).ok();
+  rec.packed(73, seconds);
+  const bool written = found ? f.rewrite(rec.bytes.data()).ok() : f.write(rec.bytes.data()).ok();
+  f.close();
+  return written ? std::string() : "cannot write the PERCO record";
+}
 
 // Processor time of a process: utime + stime from /proc/<pid>/stat (clock ticks) and the
 // run time from /proc/<pid>/schedstat (nanoseconds, finer).
@@ -378,7 +347,7 @@ void IdleDisplay(benchmark::State& state) {
     state.SkipWithError(demo.error().c_str());
     return;
   }
-  if (const auto err = demo.setIdleTimeout(1); !err.empty()) {
+  if (const auto err = setIdleTimeout(demo, 1); !err.empty()) {
     state.SkipWithError(err.c_str());
     return;
   }

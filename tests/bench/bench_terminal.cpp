@@ -20,47 +20,12 @@
 #include "sif.h"
 #include "terminal.h"
 #include "terminal_writer.h"
+#include "tests/bench/bench_support.h"
 
 namespace {
 
 using vantm::ScreenMemory;
-
-class Pty {
- public:
-  Pty(int rows, int cols) {
-    struct winsize ws {};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) std::abort();
-    ::fcntl(master_, F_SETFL, O_NONBLOCK);
-  }
-  ~Pty() {
-    ::close(master_);
-    ::close(slave_);
-  }
-  int slave() const { return slave_; }
-  void type(const char* bytes, std::size_t n) { [[maybe_unused]] auto w = ::write(master_, bytes, n); }
-
-  // Bytes that reached the terminal since the last call; waits until the output is quiet.
-  std::size_t drain() {
-    std::size_t total = 0;
-    char buf[65536];
-    int wait = 200;
-    for (;;) {
-      struct pollfd p = {master_, POLLIN, 0};
-      if (::poll(&p, 1, wait) <= 0) break;
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      total += static_cast<std::size_t>(n);
-      wait = 5;
-    }
-    return total;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
+using vantm::bench::Pty;
 
 constexpr std::uint8_t kMenu = 0x30;       // items of a pull-down: black on cyan
 constexpr std::uint8_t kHighlight = 0x2F;  // the chosen item: bright white on green
