@@ -8,6 +8,8 @@
 // reached. Boxes are drawn over whatever the screen shows; nothing here erases them.
 #include "menu/menu_draw.h"
 
+#include <utility>
+
 #include <string>
 #include <string_view>
 
@@ -84,56 +86,42 @@ ScreenRecord popupShadow() {
   return r;
 }
 
-// Sub-menu box, 22 columns wide; no shadow cell beside the top edge.
-ScreenRecord subTop() {
-  ScreenRecord r;
-  r.next(topEdge(22), Rendering::Emphasised);
-  return r;
-}
-ScreenRecord subSide(std::string_view text, char digit) {
-  ScreenRecord r;
-  r.next(one(kVertical), Rendering::Emphasised)
-      .next(std::string(text), Rendering::Plain)
-      .next(one(digit), Rendering::Plain)
-      .next(one(kVertical), Rendering::Plain)
-      .next(" ", Rendering::Shadow);
-  return r;
-}
-ScreenRecord subBottom() {
-  ScreenRecord r;
-  r.next(one(kBottomLeft), Rendering::Emphasised).next(bottomRest(22), Rendering::Plain).next(" ", Rendering::Shadow);
-  return r;
-}
-// One line below and two columns right of the record's position.
-ScreenRecord subShadow() {
-  ScreenRecord r;
-  r.rel(1, 2, std::string(21, ' '), Rendering::Shadow);
-  return r;
-}
+// The sub-menu and task-list boxes: rows numbered with their last digit, no shadow cell
+// beside the top edge, the bottom-left corner emphasised, the shadow line one line below and
+// two columns right of the record's position.
+struct NumberedBox {
+  int line, col;      // the top-left corner
+  int width;          // 22 for the sub-menu, 28 for the task list
+  int shadowCells;    // beside each side and the bottom edge: 1 and 2
+  int shadowLine;     // the length of the shadow line: 21 and 28
+};
+constexpr NumberedBox kSubBox{5, 23, 22, 1, 21};
+constexpr NumberedBox kTaskBox{6, 48, 28, 2, 28};
 
-// Task-list box, 28 columns wide, two shadow columns; none beside the top edge.
-ScreenRecord taskTop() {
+ScreenRecord numberedTop(const NumberedBox& b) {
   ScreenRecord r;
-  r.next(topEdge(28), Rendering::Emphasised);
+  r.next(topEdge(b.width), Rendering::Emphasised);
   return r;
 }
-ScreenRecord taskSide(std::string_view text, char digit) {
+ScreenRecord numberedSide(const NumberedBox& b, std::string_view text, char digit) {
   ScreenRecord r;
   r.next(one(kVertical), Rendering::Emphasised)
       .next(std::string(text), Rendering::Plain)
       .next(one(digit), Rendering::Plain)
       .next(one(kVertical), Rendering::Plain)
-      .next("  ", Rendering::Shadow);
+      .next(std::string(static_cast<std::size_t>(b.shadowCells), ' '), Rendering::Shadow);
   return r;
 }
-ScreenRecord taskBottom() {
+ScreenRecord numberedBottom(const NumberedBox& b) {
   ScreenRecord r;
-  r.next(one(kBottomLeft), Rendering::Emphasised).next(bottomRest(28), Rendering::Plain).next("  ", Rendering::Shadow);
+  r.next(one(kBottomLeft), Rendering::Emphasised)
+      .next(bottomRest(b.width), Rendering::Plain)
+      .next(std::string(static_cast<std::size_t>(b.shadowCells), ' '), Rendering::Shadow);
   return r;
 }
-ScreenRecord taskShadow() {
+ScreenRecord numberedShadow(const NumberedBox& b) {
   ScreenRecord r;
-  r.rel(1, 2, std::string(28, ' '), Rendering::Shadow);
+  r.rel(1, 2, std::string(static_cast<std::size_t>(b.shadowLine), ' '), Rendering::Shadow);
   return r;
 }
 
@@ -262,45 +250,46 @@ void sumaPopup(Shell& sh) {
 
 // The sub-menu and task-list tables are cleared before they are loaded and hold at most
 // eight rows, so a blank row is always met and the bottom edge always drawn in the loop.
-void muestraM00(Shell& sh) {
+// `blank(row)` tells a blank row (the whole row counts), `side(row)` fills the side record's
+// text and digit and returns them.
+template <typename Blank, typename Side>
+void drawNumberedBox(Shell& sh, const NumberedBox& box, Digits<2>& count, Blank blank, Side side) {
   auto& m = sh.m;
-  displayRecord(sh.rt.screen, subTop(), 5, 23);
-  setPos(m.drawPos, 5, 23);
-  m.subCount = "00";
+  displayRecord(sh.rt.screen, numberedTop(box), box.line, box.col);
+  setPos(m.drawPos, box.line, box.col);
+  count = "00";
   bool boxClosed = false;
   for (int rowIndex = 1; rowIndex < 11; ++rowIndex) {
     setLine(m.drawPos, posLine(m.drawPos) + 1);
-    if (!m.subTexts[static_cast<std::size_t>(rowIndex - 1)].blank()) {
-      m.subCount.add(1);
-      fillSubSide(sh, rowIndex);
-      showAt(sh, subSide(sh.sd.subSideText.view(), sh.sd.subSideDigit));
+    if (!blank(rowIndex)) {
+      count.add(1);
+      const auto [text, digit] = side(rowIndex);
+      showAt(sh, numberedSide(box, text, digit));
     } else if (!boxClosed) {
-      showAt(sh, subBottom());
-      showAt(sh, subShadow());
+      showAt(sh, numberedBottom(box));
+      showAt(sh, numberedShadow(box));
       boxClosed = true;
     }
   }
 }
 
+void muestraM00(Shell& sh) {
+  drawNumberedBox(
+      sh, kSubBox, sh.m.subCount, [&](int row) { return sh.m.subTexts[static_cast<std::size_t>(row - 1)].blank(); },
+      [&](int row) {
+        fillSubSide(sh, row);
+        return std::pair<std::string_view, char>(sh.sd.subSideText.view(), sh.sd.subSideDigit);
+      });
+}
+
 void muestraM03(Shell& sh) {
-  auto& m = sh.m;
-  displayRecord(sh.rt.screen, taskTop(), 6, 48);
-  setPos(m.drawPos, 6, 48);
-  m.taskCount = "00";
-  bool boxClosed = false;
-  for (int rowIndex = 1; rowIndex < 11; ++rowIndex) {
-    setLine(m.drawPos, posLine(m.drawPos) + 1);
-    // The whole row counts, though only its first 25 characters are shown.
-    if (!m.taskRows[static_cast<std::size_t>(rowIndex - 1)].blank()) {
-      m.taskCount.add(1);
-      fillTaskSide(sh, rowIndex);
-      showAt(sh, taskSide(sh.sd.taskSideText.view(), sh.sd.taskSideDigit));
-    } else if (!boxClosed) {
-      showAt(sh, taskBottom());
-      showAt(sh, taskShadow());
-      boxClosed = true;
-    }
-  }
+  // The whole row counts, though only its first 25 characters are shown.
+  drawNumberedBox(
+      sh, kTaskBox, sh.m.taskCount, [&](int row) { return sh.m.taskRows[static_cast<std::size_t>(row - 1)].blank(); },
+      [&](int row) {
+        fillTaskSide(sh, row);
+        return std::pair<std::string_view, char>(sh.sd.taskSideText.view(), sh.sd.taskSideDigit);
+      });
 }
 
 // An item number outside the table draws nothing: there is no such item to show.
