@@ -1,14 +1,8 @@
 // The help viewer: one dispatch over the states of the viewer (read and show a page, the key
-// wait, leaving), the help index and the marked-word scan; the page editor's save; and the
-// stand-in for the help program "DISPHELP". See help.h for the transitions.
-//
-// The help file's records are 490 characters: the prefix (1-3), the topic (4-51), the page
-// (52-55), five text lines of 78 characters from 56 (the viewer shows and edits the first
-// 72), three characters cleared with the lines (446-448) and 42 carried unchanged.
+// wait, leaving), the help index and the marked-word scan; the page editor; and the stand-in
+// for the help program "DISPHELP". See help.h for the transitions, help_draw.h for the window
+// and the page record's layout, help_save.h for the save.
 #include "help/help.h"
-
-#include <initializer_list>
-#include <utility>
 
 #include <array>
 #include <cstring>
@@ -16,6 +10,8 @@
 #include <string>
 
 #include "desk/desk.h"
+#include "help/help_draw.h"
+#include "help/help_save.h"
 #include "input/key_eval.h"
 #include "input/mouse.h"
 #include "runtime/field.h"
@@ -28,139 +24,11 @@ namespace vantm {
 
 namespace {
 
-constexpr std::size_t kTopicAt = 3;
-constexpr std::size_t kTopicLength = 48;
-constexpr std::size_t kPageAt = 51;
-constexpr std::size_t kLinesAt = 55;
-constexpr std::size_t kLinesAndExtra = 5 * 78 + 3;  // characters 56-448
-
-constexpr std::uint8_t kWindowAttr = 0x07;
-constexpr std::uint8_t kHeadAttr = 0xC7;
-
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
-constexpr char kHorizontal = '\xC4';
-constexpr char kVertical = '\xB3';
-
 constexpr std::size_t kSlotBytes = 3840;
 
 static_assert(sizeof(ScreenData::helpLinesShown) == 5 * 72, "the five text lines are entered as one field");
 
 bool isErrorClass(const FileStatus& st) { return static_cast<unsigned char>(st.first()) >= '3'; }
-bool isConditionOrError(const FileStatus& st) { return static_cast<unsigned char>(st.first()) >= '1'; }
-
-// Every help-file status goes to HELP-STATUS and to the help file's entry of the table.
-FileStatus recordHelpStatus(Shell& sh, const FileStatus& st) {
-  sh.par.helpStatus = StatusPair{st.c[0], st.c[1]};
-  recordStatus(sh, kHelpEntry, st);
-  return st;
-}
-
-// An open or close whose status of class "1" or above is reported.
-void checked(Shell& sh, const FileStatus& st) {
-  recordHelpStatus(sh, st);
-  if (isConditionOrError(st)) unosec(sh);
-}
-
-std::string helpFileName(Shell& sh) { return std::string(upToFirstSpace(sh.sur.helpFileName().view())); }
-
-// Topic and page into an area of the record's layout.
-void putKey(char* area, const Text<48>& topic, const Digits<4>& page) {
-  moveText(area + kTopicAt, kTopicLength, topic.view());
-  std::memcpy(area + kPageAt, page.data(), 4);
-}
-
-void clearLine24(Shell& sh, std::size_t n) { sh.rt.screen.display(24, 1, std::string(n, ' '), Rendering::Plain); }
-
-// HELP-WINDOW: the frame over lines 14-20 with its title and its shadow; line 24 cleared.
-void showHelpWindow(Shell& sh) {
-  ScreenMemory& s = sh.rt.screen;
-  std::string top(1, kTopLeft);
-  top.append(2, kHorizontal);
-  top += " Pantalla de Ayuda ";
-  top.append(33, ' ');
-  top.append(18, kHorizontal);
-  top += kTopRight;
-  s.display(14, 4, top, kWindowAttr);
-  std::string middle(1, kVertical);
-  middle.append(72, ' ');
-  middle += kVertical;
-  for (int line = 15; line <= 19; ++line) s.display(line, 4, middle, kWindowAttr);
-  std::string bottom(1, kBottomLeft);
-  bottom.append(72, kHorizontal);
-  bottom += kBottomRight;
-  s.display(20, 4, bottom, kWindowAttr);
-  for (int line = 15; line <= 20; ++line) s.display(line, 78, " ", kAttrShadow);
-  s.display(21, 6, std::string(73, ' '), kAttrShadow);
-  clearLine24(sh, 80);
-}
-
-// A legend on line 24 from column 1: key names emphasised, each followed by its words plain.
-void showLegend(Shell& sh, std::initializer_list<std::pair<const char*, const char*>> keys) {
-  ScreenRecord r;
-  bool first = true;
-  for (const auto& [key, words] : keys) {
-    if (first)
-      r.own(24, 1, key, Rendering::Emphasised);
-    else
-      r.next(key, Rendering::Emphasised);
-    r.next(words, Rendering::Plain);
-    first = false;
-  }
-  displayRecord(sh.rt.screen, r, 24, 1);
-}
-
-// HELP-LEGEND.
-void showHelpLegend(Shell& sh) {
-  showLegend(sh, {{"PageUp", " retroc  "},
-                  {"PageDown", " avanza  "},
-                  {"F1", " indice  "},
-                  {"F2", " alta/modif  "},
-                  {"F3", " palabra  "},
-                  {"Esc", " salida"}});
-}
-
-// The legend of a marked word.
-void showWordLegend(Shell& sh) {
-  showLegend(sh, {{"F3", " ve_palabra   "}, {"F2", " alta/modifica   "}, {"Enter", " continua   "}, {"Esc", " cancela"}});
-}
-
-// A one-character entry of ANSWER that starts blank; the cell keeps what the screen shows
-// there until a key is typed, so the text under it stays. The viewer's entries have no
-// time-out.
-void answerWait(Shell& sh, int line, int col) {
-  sh.rt.entryTimeoutTenths = -1;
-  sh.m.answer = ' ';
-  EntrySpec spec;
-  spec.line = line;
-  spec.col = col;
-  spec.startBlank = true;
-  spec.keepCells = true;
-  sh.rt.screen.setCursor(line, col);
-  sh.in.keyStatus = acceptField(sh.rt, &sh.m.answer, 1, spec);
-}
-
-// A key wait with HELP-TOPIC set: keys other than the terminator are evaluated, and the
-// wait runs again while the verdict is "V".
-void evaluatedWait(Shell& sh, const char* topic, int line, int col) {
-  for (;;) {
-    sh.m.helpTopic = std::string_view(topic);
-    answerWait(sh, line, col);
-    if (sh.keyType() == kTypeTerminator) return;
-    evaluaTeclas(sh);
-    if (sh.in.keyAction != 'V') return;
-  }
-}
-
-// "No actualiza" on line 24 until a key is pressed.
-void notUpdated(Shell& sh) {
-  clearLine24(sh, 79);
-  sh.rt.screen.display(24, 1, "No actualiza", Rendering::Plain);
-  evaluatedWait(sh, "0050", 24, 40);
-  clearLine24(sh, 79);
-}
 
 // Steps 8-9 of DISP-HELP: the screen saved in slot 3, the window and the legend drawn.
 void openViewer(Shell& sh) {
@@ -179,7 +47,7 @@ void editPage(Shell& sh) {
     EntrySpec spec;
     spec.line = 15;
     spec.col = 5;
-    spec.attr = kWindowAttr;
+    spec.attr = kHelpWindowAttr;
     spec.lines = 5;
     sh.rt.entryTimeoutTenths = -1;
     sh.in.keyStatus = acceptField(sh.rt, sh.sd.helpLinesShown[0].data(), 5 * 72, spec);
@@ -246,17 +114,13 @@ class Loop {
   }
 
   HelpStep dispHelpRead() {
-    putKey(h_.helpRecord.data(), h_.helpWord, h_.helpPage);
-    putKey(h_.helpWork.data(), h_.helpWord, h_.helpPage);
+    putHelpKey(h_.helpRecord.data(), h_.helpWord, h_.helpPage);
+    putHelpKey(h_.helpWork.data(), h_.helpWord, h_.helpPage);
     const FileStatus st = recordHelpStatus(sh_, sh_.helpFile.read(h_.helpRecord.data()));
     if (st.first() == '0') h_.helpWork = h_.helpRecord;
     if (isErrorClass(st)) unosec(sh_);
-    if (st.first() == '2') std::memset(h_.helpWork.data() + kLinesAt, ' ', kLinesAndExtra);
-    fillHelpHead(sh_);
-    sh_.rt.screen.display(14, 26, sh_.sd.helpHeadShown.view(), kHeadAttr);
-    fillHelpLines(sh_);
-    for (int k = 0; k < 5; ++k)
-      sh_.rt.screen.display(15 + k, 5, sh_.sd.helpLinesShown[static_cast<std::size_t>(k)].view(), kWindowAttr);
+    if (st.first() == '2') std::memset(h_.helpWork.data() + kHelpLinesAt, ' ', kHelpLinesAndExtra);
+    showHelpPage(sh_);
     return HelpStep::DispHelp90;
   }
 
@@ -293,7 +157,7 @@ class Loop {
     if (!h_.returnTopic.blank()) {
       h_.helpWord = h_.returnTopic.view();
       h_.helpPage = "0000";
-      putKey(h_.helpRecord.data(), h_.helpWord, h_.helpPage);
+      putHelpKey(h_.helpRecord.data(), h_.helpWord, h_.helpPage);
       h_.returnTopic = "";
       return HelpStep::DispHelpRead;
     }
@@ -418,10 +282,10 @@ class Loop {
   }
 
   HelpStep followWord() {
-    if (h_.returnTopic.blank()) h_.returnTopic = h_.helpWork.view().substr(kTopicAt, 38);
+    if (h_.returnTopic.blank()) h_.returnTopic = h_.helpWork.view().substr(kHelpTopicAt, 38);
     h_.helpWord = h_.hyperWord.view();
     h_.helpPage = "0000";
-    putKey(h_.helpRecord.data(), h_.helpWord, h_.helpPage);
+    putHelpKey(h_.helpRecord.data(), h_.helpWord, h_.helpPage);
     return HelpStep::DispHelpRead;
   }
 
@@ -544,37 +408,6 @@ void dispHelpVeri(Shell& sh) {
   if (sh.help.helpPage != "0000") sh.help.helpPage.add(-1);
 }
 
-void rewriteHelp(Shell& sh) {
-  HelpState& h = sh.help;
-  for (int round = 1;; ++round) {
-    checked(sh, sh.helpFile.close());
-    checked(sh, sh.helpFile.open(helpFileName(sh), OpenMode::InputOutput));
-    std::memcpy(h.helpWork.data(), sh.sur.helpPrefix().data(), 3);
-    h.helpRecord = h.helpWork;
-    FileStatus st = recordHelpStatus(sh, sh.helpFile.write(h.helpRecord.data()));
-    if (isErrorClass(st)) {
-      unosec(sh);
-    } else if (st.first() == '2') {
-      h.helpRecord = h.helpWork;
-      st = recordHelpStatus(sh, sh.helpFile.rewrite(h.helpRecord.data()));
-      if (isErrorClass(st))
-        unosec(sh);
-      else if (st.first() == '2')
-        notUpdated(sh);
-    }
-    lockTest(sh);
-    if (sh.conditionFlag != 0) break;
-    sh.fe.errorCode = "000";
-    if (round >= kHelpSaveRounds) {
-      // Still busy after every round: the page stays unsaved, and the user is told so.
-      notUpdated(sh);
-      break;
-    }
-  }
-  checked(sh, sh.helpFile.close());
-  checked(sh, sh.helpFile.open(helpFileName(sh), OpenMode::Input));
-}
-
 int helpProgram(Shell& sh, std::span<void*> args) {
   const ScreenMemory screen = sh.rt.screen;
   const KeyStatus keyStatus = sh.in.keyStatus;
@@ -583,7 +416,7 @@ int helpProgram(Shell& sh, std::span<void*> args) {
   {
     ViewerRun run(sh, true);
     const char* word = args.size() > 5 ? static_cast<const char*>(args[5]) : nullptr;
-    sh.help.helpWord = word ? std::string_view(word, kTopicLength) : std::string_view("INDICE");
+    sh.help.helpWord = word ? std::string_view(word, kHelpTopicLength) : std::string_view("INDICE");
     sh.help.helpPage = "0000";
     sh.help.returnTopic = "";
     openViewer(sh);

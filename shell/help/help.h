@@ -1,5 +1,6 @@
-// The help viewer, its index and its marked words, as the states of one loop; the page
-// editor's save; the stand-in for the help program "DISPHELP".
+// The help viewer, its index and its marked words, as the states of one loop; the stand-in
+// for the help program "DISPHELP". The save of an edited page is in help_save.h, the window
+// and its waits in help_draw.h.
 //
 // Transitions (a state names its successor; "wait" is a one-character entry):
 //   DISP-HELP -> DISP-HELP-READ            (topic of the menu position, screen saved, window)
@@ -53,14 +54,6 @@ void dispHelp(Shell& sh);
 
 // DISP-HELP-VERI: HELP-PAGE one lower, never below "0000".
 void dispHelpVeri(Shell& sh);
-
-// REWRITE-HELP THRU FREWRITE-HELP: HELP-WORK written as a new record or over the record of
-// its key. The help file is open for input before and after.
-void rewriteHelp(Shell& sh);
-
-// How many times a save runs again while the help file or its record stays busy before it
-// gives up ("No actualiza"), so that a file locked for good cannot hold the shell.
-inline constexpr int kHelpSaveRounds = 50;
 
 // The stand-in for the help program "DISPHELP": shows page "0000" of the topic in its sixth
 // argument (HELP-WORD) in the viewer, with the viewer's keys, and returns with the screen and

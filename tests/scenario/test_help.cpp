@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "help/help.h"
+#include "help/help_save.h"
 #include "input/key_eval.h"
 #include "menu/menu_loop.h"
 #include "start/startup.h"
