@@ -23,7 +23,8 @@ inline std::string_view upToFirstSpace(std::string_view s) {
 // Copies src into dst[0..n), padding with spaces or cutting.
 inline void moveText(char* dst, std::size_t n, std::string_view src) {
   std::size_t k = src.size() < n ? src.size() : n;
-  std::memcpy(dst, src.data(), k);
+  // An empty view may hold no pointer at all, which memcpy must not be given even for 0 bytes.
+  if (k > 0) std::memcpy(dst, src.data(), k);
   std::memset(dst + k, ' ', n - k);
 }
 
