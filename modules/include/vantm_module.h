@@ -116,7 +116,8 @@ struct vantm_host {
   void (*accept)(void* ctx, char* field, int len, const struct vantm_entry* spec,
                  struct vantm_key_status* out);
   /* Presents the screen, then waits for one key, at most timeout_tenths tenths of a
-   * second (< 0: no limit). */
+   * second (< 0: no limit). A click is its press (VANTM_KEY_SPECIAL 27, with row and col):
+   * a mouse release is never returned. */
   void (*read_key)(void* ctx, int timeout_tenths, struct vantm_key* out);
   /* Makes the terminal show the screen as it now is. */
   void (*present)(void* ctx);

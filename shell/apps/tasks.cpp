@@ -99,11 +99,15 @@ namespace {
 
 // The message-line report of a module that cannot be started: the text, then COMMAND-LINE
 // right after it, and a one-character wait where the display ended (help topic "0030";
-// function keys are evaluated and a "V" verdict waits again).
+// function keys are evaluated and a "V" verdict waits again). COMMAND-LINE is shown as far
+// as column 79, so that the wait takes the line's last column: line 25 (the keys of the
+// menu) lies outside the screen the task list puts back, and nothing may run on into it.
 void nameOnMessageLine(Shell& sh, std::string_view text) {
-  sh.rt.screen.display(24, 1, std::string(79, ' '), Rendering::Plain);
-  sh.rt.screen.display(24, 1, text, Rendering::Plain);
-  sh.rt.screen.display(0, 0, sh.task.commandLine.view(), Rendering::Plain);
+  ScreenMemory& s = sh.rt.screen;
+  s.display(24, 1, std::string(79, ' '), Rendering::Plain);
+  s.display(24, 1, text, Rendering::Plain);
+  const auto room = static_cast<std::size_t>(kCols - s.endCol());
+  s.display(0, 0, sh.task.commandLine.view().substr(0, room), Rendering::Plain);
   sh.m.helpTopic = "0030";
   const int line = sh.rt.screen.endLine();
   const int col = sh.rt.screen.endCol();

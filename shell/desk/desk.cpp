@@ -110,7 +110,7 @@ void rExec(Shell& sh) {
   showSif(sh, "CESPCOM.SIF");
   clearMessageLine(sh);
   // The command runs on from line 8, column 24 into line 9, as the form leaves room for.
-  EntrySpec commandAt = entryAt(8, 24);
+  EntrySpec commandAt = keptTextAt(8, 24);
   commandAt.runOn = true;
   dialogEntry(sh, "0150", t.commandLine.data(), 128, commandAt);
 

@@ -22,6 +22,14 @@ inline EntrySpec entryAt(int line, int col, int window = 0) {
   return e;
 }
 
+// The entry of a name or command line that the dialog keeps from its last use: typing
+// replaces it, so that what is used is exactly what the field shows.
+inline EntrySpec keptTextAt(int line, int col, int window = 0) {
+  EntrySpec e = entryAt(line, col, window);
+  e.typeOver = true;
+  return e;
+}
+
 // The colour of both boxes (frame and texts) and of the texts written into them.
 inline constexpr std::uint8_t kDeskBoxAttr = 0x28;
 

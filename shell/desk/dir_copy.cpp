@@ -145,10 +145,10 @@ void rDirec(Shell& sh) {
     // leave without action
   } else if (choice == 'A') {
     s.display(9, 15, "Directorio [" + std::string(30, ' ') + "]", kDeskBoxAttr);
-    dialogEntry(sh, "0110", sh.pathName().data(), 70, entryAt(9, 27, 30));
+    dialogEntry(sh, "0110", sh.pathName().data(), 70, keptTextAt(9, 27, 30));
     sh.callStatus = static_cast<std::uint16_t>(sh.rt.files.changeDir(sh.pathName().view()));
   } else {
-    dialogEntry(sh, "0115", sh.desk.newDirectory.data(), 8, entryAt(8, 32));
+    dialogEntry(sh, "0115", sh.desk.newDirectory.data(), 8, keptTextAt(8, 32));
     if (choice == 'B') sh.opStatus = static_cast<std::uint8_t>(sh.rt.files.deleteDir(sh.desk.newDirectory.view()));
     if (choice == 'C') sh.opStatus = static_cast<std::uint8_t>(sh.rt.files.createDir(sh.desk.newDirectory.view()));
   }
@@ -184,9 +184,9 @@ void rCopia(Shell& sh) {
     // R-COPIA-10: the names, the system-file answer and the confirmation. "N" comes back
     // here with the three fields as they were typed.
     s.display(24, 1, "[ ] cancela", Rendering::Plain);
-    dialogEntry(sh, "0125", sh.pathName().data(), 70, entryAt(8, 32, 30));
+    dialogEntry(sh, "0125", sh.pathName().data(), 70, keptTextAt(8, 32, 30));
     if (sh.pathName().blank()) break;
-    dialogEntry(sh, "0130", d.copyTarget.data(), 70, entryAt(9, 32, 30));
+    dialogEntry(sh, "0130", d.copyTarget.data(), 70, keptTextAt(9, 32, 30));
     if (d.copyTarget.blank()) break;
     sh.m.answer = 'S';
     dialogEntry(sh, "0135", &d.systemFile, 1, entryAt(11, 48));

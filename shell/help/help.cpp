@@ -186,6 +186,7 @@ class Loop {
       EntrySpec spec;
       spec.line = 24;
       spec.col = 39;
+      spec.numberFill = ' ';  // the choice is a number: "1" is choice 1
       sh_.rt.entryTimeoutTenths = -1;
       sh_.in.keyStatus = acceptField(sh_.rt, sh_.numberEntry.data(), 2, spec);
       entryToNumber(sh_);

@@ -71,6 +71,21 @@ void exitQuestion(Shell& sh) {
   if (sh.m.answer == 's' || sh.m.answer == 'S') finalFin(sh);
 }
 
+// The help viewer, the calendar and the calculator save the screen in slots of their own
+// (3 and 4) and leave SCREEN-SLOT set: the routine whose entry they interrupt (a dialog,
+// which holds the menu screen in slot 4) finds its slots and slot number as it left them.
+class SlotsKept {
+ public:
+  explicit SlotsKept(Shell& sh) : sh_(sh), saved_(sh.slots) {}
+  ~SlotsKept() { sh_.slots = saved_; }
+  SlotsKept(const SlotsKept&) = delete;
+  SlotsKept& operator=(const SlotsKept&) = delete;
+
+ private:
+  Shell& sh_;
+  SlotState saved_;
+};
+
 }  // namespace
 
 bool reminderDue(Shell& sh) {
@@ -100,14 +115,17 @@ void evaluaTeclas(Shell& sh) {
   const bool key = sh.keyType() == kTypeFunction || sh.keyType() == kTypeSpecial;
   if (key && sh.keyCode() == fkey::Esc) exitQuestion(sh);
   if (sh.keyCode() == fkey::F1) {
+    SlotsKept kept(sh);
     dispHelp(sh);
     sh.in.keyAction = 'V';
   }
   if (sh.keyType() == kTypeFunction && sh.keyCode() == fkey::F6) {
+    SlotsKept kept(sh);
     rCalendario(sh);
     sh.in.keyAction = 'V';
   }
   if (sh.keyType() == kTypeFunction && sh.keyCode() == fkey::F9) {
+    SlotsKept kept(sh);
     rCalculadora(sh);
     sh.in.keyAction = 'V';
   }

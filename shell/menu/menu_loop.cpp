@@ -542,7 +542,9 @@ class Loop {
     if (auto next = waitKeys(k, '4', MenuStep::AccAplic3Ac)) return *next;
     if (k.type == kTypeSpecial && k.code == skey::MousePress) {
       clickToKey();
-      if (m_.mouseKey != ' ' && m_.mouseEventCol >= 23 && m_.mouseEventCol <= 42) {
+      // A sub-menu line: a digit from the rows of the sub-menu box (a bar title above the
+      // same columns stands for its bar letter and is taken below as that letter).
+      if (isDigit(m_.mouseKey) && m_.mouseEventCol >= 23 && m_.mouseEventCol <= 42) {
         sh_.slots.screenSlot = 2;
         writeS4(sh_);
         m_.drawPos.at1(3) = '2';
@@ -600,6 +602,11 @@ class Loop {
     // The mouse was released for the module; the task list that comes back takes clicks
     // again, as the menu screen does whenever it is painted.
     if (!sh_.rt.mouseOn) mouseSet(sh_);
+    // The screen under the task list comes back first (slot 2, saved when the task list
+    // opened): the task list that opens again saves it anew, so that Left shows the sub-menu
+    // alone, without the old task list, the module's screen or a message.
+    sh_.slots.screenSlot = 2;
+    writeS4(sh_);
     return MenuStep::AccAplicaciones3;
   }
 
@@ -697,6 +704,10 @@ class Loop {
     sh_.slots.screenSlot = 4;
     readS4(sh_);
     auto& screen = sh_.rt.screen;
+    // Line 25 (the keys of the menu) lies outside the slots: kept here for the way back.
+    std::array<std::uint8_t, 2 * kCols> line25{};
+    screen.readChars(kRows - 1, 0, line25.data(), kCols);
+    screen.readAttrs(kRows - 1, 0, line25.data() + kCols, kCols);
     screen.clear(kAttrNormal);
     const auto& logo = logoRows();
     bool keyPressed = false;
@@ -740,6 +751,8 @@ class Loop {
     m_.drawPos = l.str() + c.str();
     sh_.slots.screenSlot = 4;
     writeS4(sh_);
+    screen.writeChars(kRows - 1, 0, line25.data(), kCols);
+    screen.writeAttrs(kRows - 1, 0, line25.data() + kCols, kCols);
     cursorOn(sh_);
     return MenuStep::RtimeOut90;
   }

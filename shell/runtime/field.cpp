@@ -49,15 +49,24 @@ class Entry {
       window_ = editLen_;
     }
     if (spec.startBlank) std::fill_n(field_, editLen_, ' ');
+    numberFill_ = spec.numberFill;
+    replaceOnType_ = spec.typeOver || numberFill_ != 0;
   }
 
   KeyStatus run() {
+    const KeyStatus k = wait();
+    if (numberFill_ != 0 && alignNumber()) draw();
+    return k;
+  }
+
+ private:
+  KeyStatus wait() {
     const int timeout = rt_.entryTimeoutTenths;
     for (;;) {
       if (shown_) draw();
       placeCursor();
       rt_.present();
-      const InputEvent ev = rt_.console.read(timeout);
+      const InputEvent ev = readKey(rt_, timeout);
       switch (ev.kind) {
         case InputEvent::Kind::Timeout:
           return {kTypeTimeout, 0, 0};
@@ -70,6 +79,9 @@ class Entry {
         case InputEvent::Kind::Char:
           if (ev.ch < 0x20 || editLen_ == 0) break;
           shown_ = true;
+          // The first character typed over a kept text replaces all of it.
+          if (replaceOnType_ && pos_ == 0) std::fill_n(field_, editLen_, ' ');
+          replaceOnType_ = false;
           if (type(ev.ch)) {
             draw();
             return {kTypeTerminator, kTermFilled, 0};
@@ -77,6 +89,7 @@ class Entry {
           break;
         case InputEvent::Kind::Backspace:
           shown_ = true;
+          replaceOnType_ = false;
           backspace();
           break;
         case InputEvent::Kind::Function:
@@ -86,24 +99,40 @@ class Entry {
           if (rt_.keys.endsEntry(kTypeSpecial, ev.code) && rt_.keys.editsInsideField(ev.code) &&
               staysInside(ev.code)) {
             shown_ = true;
+            replaceOnType_ = false;
             edit(ev.code);
             break;
           }
           if (rt_.keys.endsEntry(kTypeSpecial, ev.code)) {
-            if (ev.code == skey::MousePress || ev.code == skey::MouseRelease) {
+            if (ev.code == skey::MousePress) {
               rt_.mouseRow = ev.row;
               rt_.mouseCol = ev.col;
             }
             return {kTypeSpecial, ev.code, 0};
           }
           shown_ = true;
+          replaceOnType_ = false;
           edit(ev.code);
           break;
       }
     }
   }
 
- private:
+  // A number's characters, without the spaces around them, moved to the end of the field
+  // with the fill before them; true when the field changed.
+  bool alignNumber() {
+    int from = 0;
+    int to = editLen_;
+    while (from < to && field_[from] == ' ') ++from;
+    while (to > from && field_[to - 1] == ' ') --to;
+    if (from == to) return false;  // blank: nothing was typed
+    const int shift = editLen_ - to;
+    if (shift == 0 && std::all_of(field_, field_ + from, [this](char c) { return c == numberFill_; })) return false;
+    std::copy_backward(field_ + from, field_ + to, field_ + editLen_);
+    std::fill_n(field_, editLen_ - (to - from), numberFill_);
+    return true;
+  }
+
   // Writes the visible characters (and the attribute, when one is given) to screen memory.
   void draw() {
     ScreenMemory& s = rt_.screen;
@@ -216,6 +245,11 @@ class Entry {
         break;
       case skey::Insert: insert_ = !insert_; break;
       case skey::Delete: removeAt(pos_); break;
+      case skey::CtrlEnd: {
+        const int end = lines_ > 1 ? (pos_ / lineLen_ + 1) * lineLen_ : editLen_;
+        std::fill(field_ + pos_, field_ + end, ' ');
+        break;
+      }
       default: break;
     }
   }
@@ -234,6 +268,8 @@ class Entry {
   int pos_ = 0;
   int first_ = 0;
   bool insert_ = false;
+  char numberFill_ = 0;
+  bool replaceOnType_ = false;  // the next character typed at the first position clears the field
 };
 
 }  // namespace
@@ -243,9 +279,17 @@ KeyStatus acceptField(Runtime& rt, char* field, int len, const EntrySpec& spec) 
   return entry.run();
 }
 
+InputEvent readKey(Runtime& rt, int timeoutTenths) {
+  for (;;) {
+    InputEvent ev = rt.console.read(timeoutTenths);
+    if (ev.kind == InputEvent::Kind::Special && ev.code == skey::MouseRelease) continue;
+    return ev;
+  }
+}
+
 int readKeyboardChar(Runtime& rt, char& ch) {
   rt.present();
-  const InputEvent ev = rt.console.read(-1);
+  const InputEvent ev = readKey(rt, -1);
   switch (ev.kind) {
     case InputEvent::Kind::Char: ch = static_cast<char>(ev.ch); break;
     case InputEvent::Kind::Enter: ch = '\r'; break;

@@ -24,15 +24,26 @@
 //   insert mode the rest moves left into its place); Delete removes the character at the edit
 //   position, the rest moving left and a space filling the end; left and right move by one,
 //   Home to the first character, End to the character after the last non-space one (the last
-//   character when the field is full). Control characters below 0x20 are ignored.
+//   character when the field is full); Ctrl-End clears the field from the edit position to
+//   its end (in a multi-line field, to the end of that line). Control characters below 0x20
+//   are ignored.
+// - A kept text (typeOver, or a number). The first character typed at the field's first
+//   position clears the rest of the field first, so that what the field holds is exactly what
+//   was typed; once a cursor or editing key has moved or edited in the field, typing
+//   overwrites as usual.
+// - A number (numberFill). When the entry ends, whatever ended it, the characters the field
+//   holds (without the spaces around them) are right-aligned, numberFill filling the
+//   positions before them, and shown so: "1" typed into a two-character field is " 1" (or
+//   "01"). A field of spaces stays blank.
 // - Enter ends the entry, except after the Enter re-mapping (KeyControl::enterFunction() 11)
 //   in a multi-line field: then Enter moves to the first character of the next line, and on
 //   the last line it ends the entry.
 // - Time-out. rt.entryTimeoutTenths (< 0: none) is handed to every console read, so the
 //   time-out counts from the start of the entry and starts again after every key, including
 //   keys that are ignored.
-// - Mouse. A mouse press or release that ends the entry leaves its row and column (from 0) in
-//   rt.mouseRow and rt.mouseCol.
+// - Mouse. A click is its press: a mouse press that ends the entry leaves its row and column
+//   (from 0) in rt.mouseRow and rt.mouseCol. A release is never a key: it neither ends nor
+//   edits an entry, whatever the key-control settings say of code 28.
 // - Afterwards. The field holds what the screen shows; the screen shows the window as it was
 //   last drawn (with the character that filled the field, after an auto-skip) and the cursor
 //   where the last wait had it. Screen memory is presented before every wait and not after
@@ -41,6 +52,7 @@
 
 #include <cstdint>
 
+#include "console.h"
 #include "keys.h"
 
 namespace vantm {
@@ -60,6 +72,11 @@ struct EntrySpec {
                           // under the other from (line, col)
   bool runOn = false;     // a one-line field that runs on across the line ends from
                           // (line, col), as a display does, up to the last cell
+  bool typeOver = false;  // the field shows a text kept from before, which typing replaces
+                          // (see "A kept text" above)
+  char numberFill = 0;    // not 0: the field holds a number, right-aligned with this
+                          // character ('0' or ' ') when the entry ends; typing replaces it
+                          // as it replaces a kept text
 };
 
 // The code byte of an entry that ends with the field terminator (type "0"). Never 0, which
@@ -88,8 +105,13 @@ class NoEntryTimeout {
   int saved_;
 };
 
+// The next console event that is a key (or the time-out): a mouse release is skipped, since
+// a click is its press. Every read of a key goes through here.
+InputEvent readKey(Runtime& rt, int timeoutTenths);
+
 // Waits for one key without echo (cbl_read_kbd_char): presents the screen, waits with no
-// time-out; a typed character gives its byte, Enter gives '\r', any other key 0. Returns 0.
+// time-out; a typed character gives its byte, Enter gives '\r', any other key (a click
+// included) 0. Returns 0.
 int readKeyboardChar(Runtime& rt, char& ch);
 
 }  // namespace vantm

@@ -265,7 +265,7 @@ void KeyDecoder::finishSs3(std::uint8_t final) {
     case 'C': emitSpecial((m & kCtrl) ? skey::CtrlRight : skey::Right); return;
     case 'D': emitSpecial((m & kCtrl) ? skey::CtrlLeft : skey::Left); return;
     case 'H': emitSpecial(skey::Home); return;
-    case 'F': emitSpecial(skey::End); return;
+    case 'F': emitSpecial((m & kCtrl) ? skey::CtrlEnd : skey::End); return;
     default: return;  // keypad keys and the like: swallowed
   }
 }
@@ -291,18 +291,21 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     case 'C': if (plain) emitSpecial((m & kCtrl) ? skey::CtrlRight : skey::Right); return;
     case 'D': if (plain) emitSpecial((m & kCtrl) ? skey::CtrlLeft : skey::Left); return;
     case 'H': if (plain) emitSpecial(skey::Home); return;
-    case 'F': if (plain) emitSpecial(skey::End); return;
+    case 'F': if (plain) emitSpecial((m & kCtrl) ? skey::CtrlEnd : skey::End); return;
     case 'Z': if (plain) emitSpecial(skey::BackTab); return;
     case 'P': case 'Q': case 'R': case 'S':
       if (plain) emitFunction(functionCode(final - 'P' + 1, m));
       return;
     case '~': break;
+    case '^':  // rxvt: the Ctrl form of ESC [ <n> ~
+      if (first == 4 || first == 8) emitSpecial(skey::CtrlEnd);
+      return;
     default: return;
   }
 
   switch (first) {
     case 1: case 7: emitSpecial(skey::Home); return;
-    case 4: case 8: emitSpecial(skey::End); return;
+    case 4: case 8: emitSpecial((m & kCtrl) ? skey::CtrlEnd : skey::End); return;
     case 2: emitSpecial(skey::Insert); return;
     case 3: emitSpecial(skey::Delete); return;
     case 5: emitFunction(fkey::PageUp); return;

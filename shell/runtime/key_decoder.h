@@ -16,8 +16,9 @@
 //
 // Choices:
 //   - A modifier on a function key picks one row of the table, Alt before Ctrl before Shift
-//     (Ctrl-Shift-F1 is Ctrl-F1). Cursor keys take Ctrl-left / Ctrl-right; any other
-//     modifier on a cursor or editing key leaves the plain key.
+//     (Ctrl-Shift-F1 is Ctrl-F1). Cursor keys take Ctrl-left / Ctrl-right, End takes
+//     Ctrl-End (also rxvt's ESC [ 8 ^); any other modifier on a cursor or editing key leaves
+//     the plain key.
 //   - Alt-<key> (ESC followed by a key) is dropped whole: the table has no code for it.
 //   - ESC ESC is an Esc; the second ESC starts a sequence of its own.
 //   - A sequence that is not understood is swallowed whole (up to its final byte), so no

@@ -10,13 +10,13 @@
 //   53 PageUp; 54 PageDown.
 // Special keys (type "2"):
 //   3 left, 4 right, 5 up, 6 down, 7 Home, 8 End, 9 Tab, 10 Back-tab, 11 Insert, 12 Delete,
-//   13 Ctrl-left, 14 Ctrl-right; 27 a mouse button press (row and column with it), 28 a mouse
-//   button release.
+//   13 Ctrl-left, 14 Ctrl-right, 15 Ctrl-End; 27 a mouse button press (row and column with
+//   it), 28 a mouse button release (never a key: the field entry skips it, see field.h).
 // Time-out: type kTypeTimeout ("9").
 // On a terminal (key_decoder.h): a key held with several modifiers takes one row, Alt before
 // Ctrl before Shift (Ctrl-Shift-F1 is 21); modifiers on PageUp/PageDown and on the cursor and
-// editing keys give the plain key, except Ctrl-left/right; Alt with a character key gives
-// nothing.
+// editing keys give the plain key, except Ctrl-left/right and Ctrl-End; Alt with a
+// character key gives nothing.
 #pragma once
 
 #include <array>
@@ -67,6 +67,7 @@ inline constexpr std::uint8_t Insert = 11;
 inline constexpr std::uint8_t Delete = 12;
 inline constexpr std::uint8_t CtrlLeft = 13;
 inline constexpr std::uint8_t CtrlRight = 14;
+inline constexpr std::uint8_t CtrlEnd = 15;
 inline constexpr std::uint8_t MousePress = 27;
 inline constexpr std::uint8_t MouseRelease = 28;
 }  // namespace skey

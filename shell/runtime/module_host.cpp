@@ -78,7 +78,7 @@ struct ModuleHostServices {
     vantm_key key{VANTM_KEY_END, 0, 0, 0, 0};
     guarded(h, [&] {
       h.rt_.present();
-      InputEvent ev = h.rt_.console.read(timeoutTenths);
+      InputEvent ev = vantm::readKey(h.rt_, timeoutTenths);
       key.ch = ev.ch;
       key.code = ev.code;
       key.row = ev.row;

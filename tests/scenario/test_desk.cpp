@@ -513,10 +513,9 @@ TEST_F(Desk, KeyServedByTheEvaluationLeadsBackIntoTheVersionWait) {
   EXPECT_EQ(calc, 1);
   EXPECT_EQ(text(s, 10, 33, 35), "1.3");  // the calculator put the version screen back
   EXPECT_EQ(console.remaining(), 0U);
-  // The calculator saved slot 4 over the version's own save: the version's restore shows
-  // the screen as it was inside the dialog.
-  EXPECT_EQ(rt.screen.lineText(10, 33, 35), "1.3");
-  EXPECT_EQ(rt.screen.lineText(1, 1, 4), "MENU");
+  // The calculator's own save of slot 4 leaves the version's save alone: the menu screen
+  // comes back whole when the version screen ends.
+  expectRestored();
 }
 
 // ---- external command ----

@@ -2,6 +2,7 @@
 // multi-line field with Enter re-mapped, attributes, time-outs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,7 +65,8 @@ TEST(FieldEntry, EndsOnlyOnTerminatorEndingKeyOrTimeout) {
       {"cursor left", true, [](ScriptedConsole& c) { c.special(skey::Left); }, {kTypeSpecial, 3, 0}, " ", 0},
       {"ctrl-right", true, [](ScriptedConsole& c) { c.special(skey::CtrlRight); }, {kTypeSpecial, 14, 0}, " ", 0},
       {"mouse press", true, [](ScriptedConsole& c) { c.click(4, 12); }, {kTypeSpecial, 27, 0}, " ", 0},
-      {"mouse release", true, [](ScriptedConsole& c) { c.release(4, 12); }, {kTypeSpecial, 28, 0}, " ", 0},
+      // A click is its press: the release that follows it is no key, whatever the settings.
+      {"mouse release", true, [](ScriptedConsole& c) { c.release(4, 12).enter(); }, {kTypeTerminator, kTermEnter, 0}, " ", 0},
       {"time-out", true, [](ScriptedConsole& c) { c.timeout(); }, {kTypeTimeout, 0, 0}, " ", 0},
       // Keys that end nothing are passed over; the entry waits for the next one.
       {"function key not set to end", false, [](ScriptedConsole& c) { c.fkey(fkey::F1).fkey(fkey::Esc).enter(); },
@@ -93,7 +95,7 @@ TEST(FieldEntry, EndsOnlyOnTerminatorEndingKeyOrTimeout) {
     EXPECT_EQ(answer, tc.answer);
     EXPECT_EQ(r.con.remaining(), tc.leftOver);
     EXPECT_EQ(r.rt.screen.lineText(24, 39, 39), tc.answer);
-    const bool mouseEnded = tc.want.type == kTypeSpecial && (tc.want.code == 27 || tc.want.code == 28);
+    const bool mouseEnded = tc.want.type == kTypeSpecial && tc.want.code == 27;
     EXPECT_EQ(r.rt.mouseRow, mouseEnded ? 4 : -1);
     EXPECT_EQ(r.rt.mouseCol, mouseEnded ? 12 : -1);
   }
@@ -238,6 +240,10 @@ TEST(FieldEntry, EditingKeys) {
        [](ScriptedConsole& c) { c.special(skey::End).special(skey::Home).type("Z").enter(); }, "Zbcdef    ", kTermEnter},
       {"typing to the end fills the field", "          ", [](ScriptedConsole& c) { c.type("0123456789xyz"); },
        "0123456789", kTermFilled},
+      {"ctrl-end clears from the edit position on", "abcdef  gh",
+       [=](ScriptedConsole& c) { c.special(R).special(R).special(skey::CtrlEnd).enter(); }, "ab        ", kTermEnter},
+      {"ctrl-end then typing goes on at the same place", "abcdef    ",
+       [=](ScriptedConsole& c) { c.special(R).special(skey::CtrlEnd).type("xy").enter(); }, "axy       ", kTermEnter},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -248,6 +254,70 @@ TEST(FieldEntry, EditingKeys) {
     EXPECT_EQ(ks, (KeyStatus{kTypeTerminator, tc.endCode, 0}));
     EXPECT_EQ(field, tc.after);
     EXPECT_EQ(r.rt.screen.lineText(5, 10, 19), tc.after);
+  }
+}
+
+// A kept text and a number: what typing at the first position leaves in the field. The
+// field is `before` long, entered at line 5, column 10 through a 10-column window; the
+// shell's key settings, so that F1 ends the entry.
+
+struct KeptCase {
+  const char* name;
+  bool typeOver;
+  char numberFill;
+  std::string before;
+  Script script;
+  std::string after;
+  KeyStatus end;
+};
+
+TEST(FieldEntry, TypingReplacesAKeptTextAndANumberReadsAsTyped) {
+  const KeyStatus enter{kTypeTerminator, kTermEnter, 0};
+  const KeyStatus filled{kTypeTerminator, kTermFilled, 0};
+  const auto R = skey::Right;
+  const std::vector<KeptCase> cases = {
+      {"a shorter text typed over a longer one leaves no tail", true, 0, "echo uno; ",
+       [](ScriptedConsole& c) { c.type("date").enter(); }, "date      ", enter},
+      {"only the first character clears: the next ones go on", true, 0, "VERSION.SI",
+       [](ScriptedConsole& c) { c.type("SRC").backspace().type("C.TXT").enter(); }, "SRC.TXT   ", enter},
+      {"the hidden part of a windowed field goes too", true, 0, "abcdefghij" + std::string(20, 'k'),
+       [](ScriptedConsole& c) { c.type("x").enter(); }, "x" + std::string(29, ' '), enter},
+      {"Enter alone keeps the text", true, 0, "hello     ", [](ScriptedConsole& c) { c.enter(); }, "hello     ",
+       enter},
+      {"a cursor key first edits the text in place", true, 0, "hello     ",
+       [=](ScriptedConsole& c) { c.special(R).special(skey::Left).type("J").enter(); }, "Jello     ", enter},
+      {"End first appends", true, 0, "ls        ", [](ScriptedConsole& c) { c.special(skey::End).type(" -l").enter(); },
+       "ls -l     ", enter},
+      {"a key that ends the entry changes nothing", true, 0, "hello     ", [](ScriptedConsole& c) { c.fkey(fkey::F1); },
+       "hello     ", (KeyStatus{kTypeFunction, fkey::F1, 0})},
+      {"without the flag typing overwrites as before", false, 0, "echo uno; ",
+       [](ScriptedConsole& c) { c.type("date").enter(); }, "date uno; ", enter},
+      {"a number typed short of the width counts as typed", false, ' ', " 0",
+       [](ScriptedConsole& c) { c.type("1").enter(); }, " 1", enter},
+      {"a number typed over a longer one", false, ' ', "12", [](ScriptedConsole& c) { c.type("5").enter(); }, " 5",
+       enter},
+      {"a number that fills the field", false, ' ', " 0", [](ScriptedConsole& c) { c.type("07"); }, "07", filled},
+      {"a number is aligned whatever ends the entry", false, ' ', " 0",
+       [](ScriptedConsole& c) { c.type("1").fkey(fkey::F1); }, " 1", (KeyStatus{kTypeFunction, fkey::F1, 0})},
+      {"zeros fill a number when asked", false, '0', "    ", [](ScriptedConsole& c) { c.type("93").enter(); },
+       "0093", enter},
+      {"a blank number stays blank", false, '0', "    ", [](ScriptedConsole& c) { c.enter(); }, "    ", enter},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Rig r;
+    r.shellKeys();
+    tc.script(r.con);
+    std::string field = tc.before;
+    EntrySpec spec = at(5, 10);
+    spec.window = 10;
+    spec.typeOver = tc.typeOver;
+    spec.numberFill = tc.numberFill;
+    EXPECT_EQ(r.accept(field, spec), tc.end);
+    EXPECT_EQ(field, tc.after);
+    // The screen shows what the field holds.
+    const std::string shown = tc.after.substr(0, std::min<std::size_t>(10, tc.after.size()));
+    EXPECT_EQ(r.rt.screen.lineText(5, 10, 9 + static_cast<int>(shown.size())), shown);
   }
 }
 
@@ -420,6 +490,15 @@ TEST(FieldEntry, RemappedEnterMovesToTheNextLineAndEndsOnTheLast) {
   EXPECT_EQ(r.con.remaining(), 5u);
 }
 
+TEST(FieldEntry, CtrlEndInAMultiLineFieldClearsToTheEndOfItsLine) {
+  HelpRig r;
+  r.text = std::string(360, '.');
+  r.con.special(skey::Right).special(skey::CtrlEnd).enter();
+  r.accept();
+  EXPECT_EQ(r.text.substr(0, 72), "." + std::string(71, ' '));
+  EXPECT_EQ(r.text.substr(72), std::string(288, '.'));
+}
+
 TEST(FieldEntry, EnterEndsTheMultiLineEntryWithoutTheRemapping) {
   HelpRig r;
   r.rt.keys.mapKey(11, 2);
@@ -510,6 +589,8 @@ TEST(ReadKeyboardChar, GivesTheTypedByteOrEnterOrZero) {
       {"enter", [](ScriptedConsole& c) { c.enter(); }, '\r'},
       {"function key", [](ScriptedConsole& c) { c.fkey(fkey::F1); }, 0},
       {"special key", [](ScriptedConsole& c) { c.special(skey::Up); }, 0},
+      {"a click", [](ScriptedConsole& c) { c.click(3, 4).type("y"); }, 0},
+      {"a release is no key: the next key is read", [](ScriptedConsole& c) { c.release(3, 4).type("y"); }, 'y'},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -519,7 +600,7 @@ TEST(ReadKeyboardChar, GivesTheTypedByteOrEnterOrZero) {
     char ch = '?';
     EXPECT_EQ(readKeyboardChar(r.rt, ch), 0);
     EXPECT_EQ(ch, tc.want);
-    EXPECT_EQ(r.con.readTimeouts(), (std::vector<int>{-1}));
+    for (int t : r.con.readTimeouts()) EXPECT_EQ(t, -1);
     EXPECT_EQ(r.con.presents(), 1);
   }
 }

@@ -233,11 +233,17 @@ TEST(ChainProg, UnknownModuleIsNamedOnTheMessageLineAndAKeyIsAwaited) {
   f.choose("Tarea", "NOEXISTE");
   // F1 is evaluated (help: a key for its file report, one to leave it; then the same wait
   // again); Enter ends the wait.
+  f.rt.screen.display(25, 1, "F1 Ayuda  F10 Salir", 0x70);  // the keys of the menu
+  const std::string keysLine = f.rt.screen.lineBytes(25);
+  f.console.then([&](const ScreenMemory& s) {
+    EXPECT_EQ(s.cursorLine(), 24);  // the wait takes the last column of the message line
+    EXPECT_EQ(s.cursorCol(), 80);
+  });
   f.console.fkey(fkey::F1).enter().enter().enter();
   chainProg(f.sh);
   EXPECT_TRUE(f.calls.empty());
   EXPECT_EQ(f.line(24), "No existe  NOEXISTE" + std::string(61, ' '));
-  EXPECT_EQ(f.line(25, 1, 59), std::string(59, ' '));  // the rest of the 128 characters
+  EXPECT_EQ(f.rt.screen.lineBytes(25), keysLine);  // nothing ran on into line 25
   EXPECT_EQ(f.sh.m.helpTopic.str(), "0030");
   EXPECT_EQ(f.console.remaining(), 0u);
   EXPECT_EQ(f.sh.in.keyStatus.type, kTypeTerminator);
