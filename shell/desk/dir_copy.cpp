@@ -4,7 +4,8 @@
 // directory calls: change ("A"), delete ("B"), create ("C"). R-COPIA THRU FR-COPIA copies one
 // file to another name, or, for a file of the system, its data part and then its index part
 // (both names take ".DAT", then ".IDX", from their first "." or space on). No outcome of a
-// directory or copy call is shown to the user.
+// directory call is shown to the user; a copy that fails says so on the message line and
+// waits for a key (the target is as it was: the copy replaces it only when it is whole).
 #include <array>
 #include <string>
 
@@ -56,7 +57,35 @@ ScreenRecord framedBox(const std::array<std::string_view, kBoxBottom - kBoxTop -
   return r;
 }
 
+// What a failed copy met, in the words of the message line.
+std::string_view copyFailure(int result) {
+  switch (result) {
+    case kFileNotFound: return "no existe";
+    case kFileDenied: return "acceso denegado";
+    case kFileBadArgument: return "nombre no valido";
+    case kFileNoSpace: return "disco lleno";
+    case kFileSameFile: return "es el mismo archivo";
+    case kFileNotPlain: return "no es un archivo";
+    default: return "error de lectura o escritura";
+  }
+}
+
 }  // namespace
+
+void reportCopyFailure(Shell& sh, int result) {
+  std::string text = "No se copio, ";
+  text += copyFailure(result);
+  text += ": ";
+  text += upToFirstSpace(sh.pathName().view());
+  text += " en ";
+  text += upToFirstSpace(sh.desk.copyTarget.view());
+  // The wait takes column 79.
+  if (text.size() > 77) text.resize(77);
+  clearMessageLine(sh);
+  sh.rt.screen.display(24, 1, text, Rendering::Plain);
+  sh.m.answer = ' ';
+  dialogEntry(sh, "0140", &sh.m.answer, 1, entryAt(24, 79));
+}
 
 void displayDirectoryBox(Shell& sh) {
   std::string choices = "  Crea  Borra  Actual  No";
@@ -167,7 +196,9 @@ void rCopia(Shell& sh) {
   displayCopyBox(sh);
 
   auto copy = [&sh, &d] {
-    sh.callStatus = static_cast<std::uint16_t>(sh.rt.files.copyFile(sh.pathName().view(), d.copyTarget.view()));
+    const int result = sh.rt.files.copyFile(sh.pathName().view(), d.copyTarget.view());
+    sh.callStatus = static_cast<std::uint16_t>(result);
+    if (result != kFileOk) reportCopyFailure(sh, result);
   };
   // One pass of the system-file copy: both names take the extension, then the copy is made.
   auto systemPass = [&](std::string_view ext) {

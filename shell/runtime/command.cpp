@@ -22,20 +22,11 @@ constexpr std::uint8_t kDone = 0;
 constexpr std::uint8_t kNotDone = 1;
 
 // The command line as the host's shell reads it: trailing spaces (and NULs) gone, the code
-// page 437 letters of the entry field turned into UTF-8 so that names such as "año" reach the
-// host as the host spells them.
+// page 437 letters of the entry field in the host's spelling, as every name the shell hands
+// to the host (so that names such as "año" reach the host as the host spells them).
 std::string hostCommand(std::string_view line) {
   while (!line.empty() && (line.back() == ' ' || line.back() == '\0')) line.remove_suffix(1);
-  std::string out;
-  out.reserve(line.size());
-  for (char c : line) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x80)
-      out.push_back(c);
-    else
-      cp437::appendUtf8(out, cp437::toUnicode(b));
-  }
-  return out;
+  return cp437::toHost(line);
 }
 
 // SIGINT and SIGQUIT ignored and SIGCHLD held back while the child runs; put back as they

@@ -109,4 +109,46 @@ std::string fromUtf8(std::string_view s) {
   return out;
 }
 
+std::string toHost(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+      out.push_back(c);
+    else
+      appendUtf8(out, toUnicode(b));
+  }
+  return out;
+}
+
+std::string fromHost(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out.push_back(s[i++]);
+      continue;
+    }
+    const std::size_t len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return std::string(s);
+    char32_t u = b & (0x7Fu >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) return std::string(s);
+      u = (u << 6) | (c & 0x3Fu);
+    }
+    // Overlong forms and surrogates are no UTF-8 either.
+    if ((len == 2 && u < 0x80) || (len == 3 && u < 0x800) || (len == 4 && (u < 0x10000 || u > 0x10FFFF)) ||
+        (u >= 0xD800 && u <= 0xDFFF))
+      return std::string(s);
+    const int c = fromUnicode(u);
+    out.push_back(c < 0 ? '?' : static_cast<char>(c));
+    i += len;
+  }
+  return out;
+}
+
 }  // namespace vantm::cp437

@@ -25,4 +25,14 @@ std::string fromUtf8(std::string_view utf8);
 // Appends the UTF-8 encoding of u to out.
 void appendUtf8(std::string& out, char32_t u);
 
+// Names handed to the host (file and directory names, command lines): the host spells them
+// in UTF-8. Bytes below 0x80 stay as they are; every other byte becomes the UTF-8 of its
+// code page 437 character ("A\xA4O" -> "AÑO").
+std::string toHost(std::string_view bytes);
+
+// A name read from the host, back in code page 437: valid UTF-8 is converted character by
+// character (one without a byte becomes '?'); a name that is not valid UTF-8 was written as
+// raw bytes and is taken as it is.
+std::string fromHost(std::string_view hostName);
+
 }  // namespace vantm::cp437

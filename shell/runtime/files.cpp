@@ -20,6 +20,7 @@
 #include <limits>
 #include <vector>
 
+#include "cp437.h"
 #include "text.h"
 
 namespace vantm {
@@ -30,11 +31,12 @@ constexpr const char* kNoDriveRoot = "/dev/null/vantm-unmapped-drive-";
 
 char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+// Two code page 437 names equal without regard to case.
+bool equalsIgnoringCase(std::string a, std::string b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
+  toUpper(a.data(), a.size());
+  toUpper(b.data(), b.size());
+  return a == b;
 }
 
 // The name up to its first space or NUL.
@@ -77,16 +79,9 @@ std::string joinHost(const std::vector<std::string>& parts) {
   return s;
 }
 
-// An absolute, lexically normalised form of a host directory, with symbolic links resolved
-// when it exists (so that it compares with getcwd()).
-std::string canonicalDir(const std::string& dir) {
-  if (dir.empty()) return {};
-  if (char* real = ::realpath(dir.c_str(), nullptr)) {
-    std::string s(real);
-    std::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's buffer
-    return s;
-  }
-  std::string abs = dir[0] == '/' ? dir : currentHostDir() + "/" + dir;
+// An absolute form of a host path with "." and ".." taken out by its components alone.
+std::string lexicalPath(const std::string& dir) {
+  std::string abs = !dir.empty() && dir[0] == '/' ? dir : currentHostDir() + "/" + dir;
   std::vector<std::string> out;
   for (auto& c : components(abs)) {
     if (c == ".") continue;
@@ -99,6 +94,18 @@ std::string canonicalDir(const std::string& dir) {
   return joinHost(out);
 }
 
+// An absolute, lexically normalised form of a host directory, with symbolic links resolved
+// when it exists (so that it compares with getcwd()).
+std::string canonicalDir(const std::string& dir) {
+  if (dir.empty()) return {};
+  if (char* real = ::realpath(dir.c_str(), nullptr)) {
+    std::string s(real);
+    std::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's buffer
+    return s;
+  }
+  return lexicalPath(dir);
+}
+
 // True when `dir` is `root` or lies below it (both canonical).
 bool isUnder(const std::string& dir, const std::string& root) {
   if (root == "/") return true;
@@ -106,22 +113,25 @@ bool isUnder(const std::string& dir, const std::string& root) {
   return dir.size() == root.size() || dir[root.size()] == '/';
 }
 
-// The entry of directory `dir` that a component names: exact match first, else the first
-// entry (byte order) equal to it ignoring case; empty when there is none.
-std::string matchEntry(const std::string& dir, const std::string& component) {
-  std::string full = dir == "/" ? "/" + component : dir + "/" + component;
+// The host entry of directory `dir` that a component (code page 437) names: its host
+// spelling when that exists, else the first entry (byte order) equal to it without regard to
+// case, else the host spelling (a name to create).
+std::string matchEntry(const std::string& dir, std::string_view component) {
+  const std::string host = cp437::toHost(component);
+  const std::string full = dir == "/" ? "/" + host : dir + "/" + host;
   struct stat st{};
-  if (::lstat(full.c_str(), &st) == 0) return component;
+  if (::lstat(full.c_str(), &st) == 0) return host;
   DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return {};
+  if (d == nullptr) return host;
   std::string best;
   while (dirent* e = ::readdir(d)) {
     std::string_view n(e->d_name);
     if (n == "." || n == "..") continue;
-    if (equalsIgnoringCase(n, component) && (best.empty() || n < best)) best = std::string(n);
+    if (equalsIgnoringCase(cp437::fromHost(n), std::string(component)) && (best.empty() || n < best))
+      best = std::string(n);
   }
   ::closedir(d);
-  return best;
+  return best.empty() ? host : best;
 }
 
 int resultOfErrno(int e) {
@@ -152,6 +162,9 @@ int resultOfErrno(int e) {
       return kFileIoError;
   }
 }
+
+// True when st is a regular file's.
+bool plain(const struct stat& st) { return S_ISREG(st.st_mode); }
 
 std::uint32_t handleValue(const FileHandle& h) { return getBE(h.data(), 4); }
 
@@ -225,13 +238,28 @@ std::string DosNames::currentDirectory() const {
   auto [letter, root] = currentRoot();
   (void)letter;
   std::string cwd = canonicalDir(currentHostDir());
-  auto below = components(std::string_view(cwd).substr(root == "/" ? 0 : root.size()));
   std::string out;
-  for (const auto& c : below) {
+  for (const auto& c : components(std::string_view(cwd).substr(root == "/" ? 0 : root.size()))) {
     if (!out.empty()) out += '\\';
-    out += c;
+    out += cp437::fromHost(c);
   }
   return out;
+}
+
+bool DosNames::insideADrive(const std::string& hostPath) const {
+  // By the name's own components: a symbolic link that an installer put into a drive is
+  // followed, as every name through it is.
+  const std::string p = lexicalPath(hostPath);
+  for (const auto& [letter, root] : drives_)
+    if (!root.empty() && isUnder(p, root)) return true;
+  return false;
+}
+
+bool DosNames::isDriveRoot(const std::string& hostPath) const {
+  const std::string p = lexicalPath(hostPath);
+  for (const auto& [letter, root] : drives_)
+    if (!root.empty() && p == root) return true;
+  return false;
 }
 
 std::string DosNames::resolve(std::string_view dosName) const {
@@ -248,7 +276,7 @@ std::string DosNames::resolve(std::string_view dosName) const {
       // No mapping: a path that no call can open or create.
       std::string s = std::string(kNoDriveRoot) + letter;
       for (char ch : name) s += ch == '\\' ? '/' : ch;
-      return s;
+      return cp437::toHost(s);
     }
     if (letter != curLetter || canonicalDir(it->second) != curRoot) {
       root = canonicalDir(it->second);
@@ -271,16 +299,14 @@ std::string DosNames::resolve(std::string_view dosName) const {
     while (i < name.size() && (name[i] == '\\' || name[i] == '/')) ++i;
     std::size_t j = i;
     while (j < name.size() && name[j] != '\\' && name[j] != '/') ++j;
-    std::string comp(name.substr(i, j - i));
+    std::string_view comp = name.substr(i, j - i);
     i = j;
     if (comp.empty() || comp == ".") continue;
     if (comp == "..") {
       if (parts.size() > floor.size()) parts.pop_back();
       continue;
     }
-    // Below a directory that does not exist nothing matches, and the component stays as given.
-    if (std::string match = matchEntry(joinHost(parts), comp); !match.empty()) comp = match;
-    parts.push_back(comp);
+    parts.push_back(matchEntry(joinHost(parts), comp));
   }
   return joinHost(parts);
 }
@@ -292,21 +318,29 @@ ByteFiles::~ByteFiles() {
   for (auto& [h, fd] : fds_) ::close(fd);
 }
 
-namespace {
-
-int openRegular(const std::string& path, int flags, int& fd) {
-  fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) return resultOfErrno(errno);
+int openPlainFile(const std::string& path, int flags, int& fd) {
+  fd = -1;
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    fd = -1;
-    return kFileDenied;
+  // A name that exists must be a regular file before anything opens it: opening a pipe waits
+  // for the other end, and opening a device may do anything.
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!plain(st)) return kFileNotPlain;
+  } else if (errno != ENOENT || (flags & O_CREAT) == 0) {
+    return resultOfErrno(errno);
   }
+  // Something else may stand under the name by the time it is opened: the open does not
+  // wait, and what it opened is looked at again.
+  const int got = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (got < 0) return errno == ENXIO ? kFileNotPlain : resultOfErrno(errno);
+  if (::fstat(got, &st) != 0 || !plain(st)) {
+    ::close(got);
+    return kFileNotPlain;
+  }
+  const int fl = ::fcntl(got, F_GETFL);
+  if (fl >= 0) ::fcntl(got, F_SETFL, fl & ~O_NONBLOCK);
+  fd = got;
   return kFileOk;
 }
-
-}  // namespace
 
 int ByteFiles::openFile(std::string_view name, std::uint8_t access, std::uint8_t, std::uint8_t,
                         FileHandle& handle) {
@@ -319,7 +353,7 @@ int ByteFiles::openFile(std::string_view name, std::uint8_t access, std::uint8_t
   }
   if (nameOf(name).empty()) return kFileBadArgument;
   int fd = -1;
-  if (int r = openRegular(names_.resolve(name), flags, fd); r != kFileOk) return r;
+  if (int r = openPlainFile(names_.resolve(name), flags, fd); r != kFileOk) return r;
   adopt(fd, handle);
   return kFileOk;
 }
@@ -327,7 +361,7 @@ int ByteFiles::openFile(std::string_view name, std::uint8_t access, std::uint8_t
 int ByteFiles::createFile(std::string_view name, std::uint8_t, std::uint8_t, std::uint8_t, FileHandle& handle) {
   if (nameOf(name).empty()) return kFileBadArgument;
   int fd = -1;
-  if (int r = openRegular(names_.resolve(name), O_RDWR | O_CREAT | O_TRUNC, fd); r != kFileOk) return r;
+  if (int r = openPlainFile(names_.resolve(name), O_RDWR | O_CREAT | O_TRUNC, fd); r != kFileOk) return r;
   adopt(fd, handle);
   return kFileOk;
 }
@@ -405,50 +439,105 @@ int ByteFiles::checkFileExist(std::string_view name, char* details16) {
   return kFileOk;
 }
 
+namespace {
+
+// The directory part of a host path ("/" for a name at the root).
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new file in `dir` under a name of its own, for a copy that is renamed over its target
+// when it is whole. Dot names are not offered as DOS names of their own by anything a user
+// types, and the pid keeps two shells apart.
+int createBeside(const std::string& dir, std::string& name, int& fd) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = dir + (dir == "/" ? "" : "/") + ".vantm-copy-" + std::to_string(::getpid()) + "-" +
+           std::to_string(++counter);
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) return kFileOk;
+    if (errno != EEXIST) return resultOfErrno(errno);
+  }
+  return kFileIoError;
+}
+
+// Copies every byte of src into dst from the start; 0 or the result of the failure.
+int copyBytes(int src, int dst) {
+  std::vector<char> buf(1 << 16);
+  off_t pos = 0;
+  for (;;) {
+    ssize_t n = ::read(src, buf.data(), buf.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return resultOfErrno(errno);
+    }
+    if (n == 0) return kFileOk;
+    if (!writeAll(dst, buf.data(), static_cast<std::size_t>(n), pos)) return resultOfErrno(errno);
+    pos += n;
+  }
+}
+
+}  // namespace
+
 int ByteFiles::copyFile(std::string_view from, std::string_view to) {
   if (nameOf(from).empty() || nameOf(to).empty()) return kFileBadArgument;
   int src = -1;
-  if (int r = openRegular(names_.resolve(from), O_RDONLY, src); r != kFileOk) return r;
+  if (int r = openPlainFile(names_.resolve(from), O_RDONLY, src); r != kFileOk) return r;
   struct stat sst{};
-  if (::fstat(src, &sst) != 0 || !S_ISREG(sst.st_mode)) {
-    ::close(src);
-    return kFileDenied;
-  }
-  // Open the target without truncating it first, so that a target which is the source
-  // itself (same name, another spelling, a link) is found before anything is lost.
-  int dst = -1;
-  if (int r = openRegular(names_.resolve(to), O_WRONLY | O_CREAT, dst); r != kFileOk) {
+  if (::fstat(src, &sst) != 0) {
+    const int r = resultOfErrno(errno);
     ::close(src);
     return r;
   }
-  struct stat dst_st{};
-  int result = kFileOk;
-  if (::fstat(dst, &dst_st) != 0) {
-    result = resultOfErrno(errno);
-  } else if (dst_st.st_dev == sst.st_dev && dst_st.st_ino == sst.st_ino) {
-    result = kFileSameFile;
-  } else if (::ftruncate(dst, 0) != 0) {
-    result = resultOfErrno(errno);
-  } else {
-    std::vector<char> buf(1 << 16);
-    off_t pos = 0;
-    for (;;) {
-      ssize_t n = ::read(src, buf.data(), buf.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        result = resultOfErrno(errno);
-        break;
-      }
-      if (n == 0) break;
-      if (!writeAll(dst, buf.data(), static_cast<std::size_t>(n), pos)) {
-        result = resultOfErrno(errno);
-        break;
-      }
-      pos += n;
+
+  // The file the copy replaces: the target, or the file a symbolic link there points to.
+  std::string target = names_.resolve(to);
+  struct stat tst{};
+  bool exists = false;
+  if (::stat(target.c_str(), &tst) == 0) {
+    exists = true;
+    if (!plain(tst)) {
+      ::close(src);
+      return kFileNotPlain;
     }
+    if (tst.st_dev == sst.st_dev && tst.st_ino == sst.st_ino) {
+      ::close(src);
+      return kFileSameFile;
+    }
+    struct stat lst{};
+    if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+      if (char* real = ::realpath(target.c_str(), nullptr)) {
+        target = real;
+        std::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's buffer
+      }
+    }
+  } else if (errno != ENOENT) {
+    const int r = resultOfErrno(errno);
+    ::close(src);
+    return r;
+  }
+
+  std::string temp;
+  int dst = -1;
+  int result = createBeside(parentOf(target), temp, dst);
+  if (result == kFileOk) {
+    result = copyBytes(src, dst);
+    // The replaced file's permissions (and, where the system lets us, its owner) stay.
+    if (result == kFileOk && exists) {
+      if (::fchown(dst, tst.st_uid, tst.st_gid) != 0) {
+        // Not the owner's to give: the copy belongs to the user who made it.
+      }
+      if (::fchmod(dst, tst.st_mode & 07777) != 0) result = resultOfErrno(errno);
+    }
+    // On the disk before the name moves, so that a crash leaves either file whole.
+    if (result == kFileOk && ::fsync(dst) != 0) result = resultOfErrno(errno);
+    if (::close(dst) != 0 && result == kFileOk) result = resultOfErrno(errno);
+    if (result == kFileOk && ::rename(temp.c_str(), target.c_str()) != 0) result = resultOfErrno(errno);
+    if (result != kFileOk) ::unlink(temp.c_str());
   }
   ::close(src);
-  if (::close(dst) != 0 && result == kFileOk) result = resultOfErrno(errno);
   return result;
 }
 
@@ -459,27 +548,39 @@ int ByteFiles::readDrive(char& letter) {
 
 int ByteFiles::readDir(char* buffer, int len) {
   if (buffer == nullptr || len <= 0) return kFileBadArgument;
-  std::string dir = names_.currentDirectory();
-  if (dir.size() > static_cast<std::size_t>(len)) return kFileBadArgument;
-  moveText(buffer, static_cast<std::size_t>(len), dir);
+  const std::string current = names_.currentDirectory();
+  std::string_view dir = current;
+  const auto n = static_cast<std::size_t>(len);
+  // A directory longer than the field shows its end, the part nearest to where the user is.
+  if (dir.size() > n) dir.remove_prefix(dir.size() - n);
+  moveText(buffer, n, dir);
   return kFileOk;
 }
 
 int ByteFiles::changeDir(std::string_view name) {
   if (nameOf(name).empty()) return kFileBadArgument;
-  if (::chdir(names_.resolve(name).c_str()) != 0) return resultOfErrno(errno);
+  const std::string path = names_.resolve(name);
+  if (!names_.insideADrive(path)) return kFileDenied;
+  if (::chdir(path.c_str()) != 0) return resultOfErrno(errno);
   return kFileOk;
 }
 
 int ByteFiles::createDir(std::string_view name) {
   if (nameOf(name).empty()) return kFileBadArgument;
-  if (::mkdir(names_.resolve(name).c_str(), 0777) != 0) return resultOfErrno(errno);
+  const std::string path = names_.resolve(name);
+  if (!names_.insideADrive(path)) return kFileDenied;
+  if (::mkdir(path.c_str(), 0777) != 0) return resultOfErrno(errno);
   return kFileOk;
 }
 
 int ByteFiles::deleteDir(std::string_view name) {
   if (nameOf(name).empty()) return kFileBadArgument;
-  if (::rmdir(names_.resolve(name).c_str()) != 0) return resultOfErrno(errno);
+  const std::string path = names_.resolve(name);
+  if (!names_.insideADrive(path) || names_.isDriveRoot(path)) return kFileDenied;
+  // Not the directory the shell stands in, nor one that holds it: the shell would be left in
+  // a directory that no longer exists.
+  if (isUnder(canonicalDir(currentHostDir()), canonicalDir(path))) return kFileDenied;
+  if (::rmdir(path.c_str()) != 0) return resultOfErrno(errno);
   return kFileOk;
 }
 

@@ -18,12 +18,23 @@
 //   other name starts at the current directory. With a drive letter other than the current
 //   drive, a relative name starts at that drive's root (each drive keeps no directory of its
 //   own).
+// - Names are code page 437 bytes; the host spells them in UTF-8 (cp437::toHost), so "AÑO"
+//   names the host's "AÑO", as the command line does. A name read back (the current
+//   directory) is turned into code page 437 again.
 // - Each component is matched against the directory entries that exist: the exact name when it
-//   exists, else the first (in byte order) entry equal to it ignoring ASCII case, else the
-//   component as given (so a file can be created under that name).
+//   exists, else the first (in byte order) entry equal to it without regard to case (ASCII
+//   letters and the code page 437 letters of Spanish, text.h toUpper), else the component as
+//   given (so a file can be created under that name).
 // - A name ends at its first space or NUL character.
 // - When the current directory lies under no drive, the current drive is reported as C and
 //   the host root "/" stands for the root of the current drive.
+//
+// The directory routines (change, create, delete) work only inside the drives: a directory
+// that no drive's host directory holds is refused, and so is deleting a drive's root, the
+// current directory or one of its parents.
+//
+// Files are opened only when they are regular files: a name that is a directory, a pipe or a
+// device is refused before anything opens it, so no call can wait on another process.
 #pragma once
 
 #include <array>
@@ -49,6 +60,10 @@ class DosNames {
   // The current directory in DOS form: without drive and without leading "\", components
   // separated by "\", relative to the root of the current drive ("" at the root).
   std::string currentDirectory() const;
+  // True when a host path lies in the host directory of a drive (its root included).
+  bool insideADrive(const std::string& hostPath) const;
+  // True when a host path is the host directory of a drive.
+  bool isDriveRoot(const std::string& hostPath) const;
 
  private:
   // The host root of the drive that holds the current directory, or "/" when none does; and
@@ -61,14 +76,21 @@ class DosNames {
 enum FileResult : int {
   kFileOk = 0,
   kFileNotFound = 1,      // no such file or directory (also a name on an unmapped drive)
-  kFileDenied = 2,        // access denied, or the name is a directory where a file is needed
+  kFileDenied = 2,        // access denied; a directory outside the drives, or one the shell stands in
   kFileExists = 3,        // a directory to create exists, or one to delete is not empty
   kFileBadArgument = 4,   // unknown handle, access mode, empty name or too small a buffer
   kFileNoSpace = 5,       // the disk is full
   kFileEndOfFile = 6,     // a read reached the end of the file before count bytes
   kFileSameFile = 7,      // a copy whose target is its own source
   kFileIoError = 8,       // any other failure of the system
+  kFileNotPlain = 9,      // the name is a directory, a pipe or a device, not a regular file
 };
+
+// Opens the host path as a regular file with open(2) flags (O_CLOEXEC added); 0 and fd set,
+// or a result above. A name that exists and is not a regular file is refused without being
+// opened, and the open itself never waits (O_NONBLOCK, cleared again once the descriptor is
+// known to be a regular file's).
+int openPlainFile(const std::string& hostPath, int flags, int& fd);
 
 // The byte-stream and directory routines. Handles are 4 bytes; "four spaces" is no handle.
 using FileHandle = std::array<char, 4>;
@@ -98,13 +120,17 @@ class ByteFiles {
   // change: byte 8 day, 9 month, 10-11 year (most significant first), 12 hours, 13 minutes,
   // 14 seconds, 15 hundredths.
   int checkFileExist(std::string_view name, char* details16);
-  // Copies the bytes of `from` over `to` (created or truncated). A missing source, a source
-  // that is not a plain file, or a target that is the source itself fails with nothing
-  // changed.
+  // Copies the bytes of `from` to `to`. The copy is written to a new file beside the target
+  // and renamed over it only when all of it is written and on the disk, so a copy that fails
+  // (disk full, a write error) leaves the target as it was and no partial file behind. An
+  // existing target keeps its permissions; a target that is a symbolic link has the file it
+  // points to replaced. A missing source, a source or target that is not a regular file, or
+  // a target that is the source itself fails with nothing changed.
   int copyFile(std::string_view from, std::string_view to);
   // PC_READ_DRIVE: the current drive letter.
   int readDrive(char& letter);
-  // CBL_READ_DIR: the current directory (DOS form, no drive, no leading "\"), space-filled to len.
+  // CBL_READ_DIR: the current directory (DOS form, no drive, no leading "\"), space-filled to
+  // len; a longer directory gives its last len characters.
   int readDir(char* buffer, int len);
   int changeDir(std::string_view name);
   int createDir(std::string_view name);

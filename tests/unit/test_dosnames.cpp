@@ -155,5 +155,26 @@ TEST_F(DosNamesTest, SettingsComeFromTheEnvironment) {
   }
 }
 
+TEST_F(DosNamesTest, NamesOutsideAsciiAreSpelledInUtf8AndReadBackInCodePage437) {
+  // Host entries: one in UTF-8, one written as a raw code page 437 byte by an older program.
+  fs::create_directories(base_ / "c/AÑO/Señal");
+  std::ofstream(base_ / "c/caf\x82.txt") << "x";
+  cd(c_);
+  struct Case {
+    const char* dos;   // code page 437 bytes
+    std::string host;  // relative to base_
+  } cases[] = {
+      {"A\xA5O", "c/AÑO"},                        // the host's spelling exists
+      {"a\xA4o\\SE\xA5" "AL", "c/AÑO/Señal"},        // any case, ñ and Ñ included
+      {"NI\xA4O.TXT", "c/NIñO.TXT"},               // a new name: in UTF-8
+      {"\\CAF\x90.TXT", "c/caf\x82.txt"},          // a raw-byte name is still found
+      {"D:\\\xA0RBOL\\\x80", "d/áRBOL/Ç"},  // no such directory: as given
+  };
+  for (const auto& c : cases) EXPECT_EQ(names_.resolve(c.dos), (base_ / c.host).string()) << c.dos;
+
+  cd((base_ / "c/AÑO/Señal").string());
+  EXPECT_EQ(names_.currentDirectory(), "A\xA5O\\Se\xA4" "al");
+}
+
 }  // namespace
 }  // namespace vantm

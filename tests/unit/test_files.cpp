@@ -2,13 +2,20 @@
 // existence check with its details, the copy, and the current drive and directory.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "files.h"
 #include "text.h"
@@ -39,11 +46,31 @@ class ByteFilesTest : public ::testing::Test {
   }
   void put(const std::string& rel, const std::string& bytes) const { std::ofstream(dir_ / rel, std::ios::binary) << bytes; }
 
+  // The entries of the directory, sorted.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
   fs::path dir_;
   fs::path old_;
   DosNames names_;
   ByteFiles files_{names_};
 };
+
+// Runs call on a thread of its own and gives its result; when it has not returned after a
+// generous while (it waits on a pipe) the pipes are opened from here to let it go, and the
+// test fails instead of hanging.
+int withoutWaiting(const std::function<int()>& call, const std::vector<fs::path>& pipes) {
+  auto result = std::async(std::launch::async, call);
+  if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ADD_FAILURE() << "the call waited for another process";
+    for (const auto& p : pipes) ::close(::open(p.c_str(), O_RDWR | O_NONBLOCK));
+  }
+  return result.get();
+}
 
 TEST_F(ByteFilesTest, CreateWriteAndReadAtOffsets) {
   FileHandle h = kNoHandle;
@@ -194,9 +221,10 @@ TEST_F(ByteFilesTest, DriveAndDirectories) {
   char dir[40];
   EXPECT_EQ(files_.readDir(dir, 40), 0);
   EXPECT_EQ(std::string(dir, 40), "DATOS\\2026" + std::string(30, ' '));
+  // Longer than the field: its end, never a false root.
   char small[5] = {'k', 'e', 'e', 'p', '!'};
-  EXPECT_NE(files_.readDir(small, 5), 0);
-  EXPECT_EQ(std::string(small, 5), "keep!");
+  EXPECT_EQ(files_.readDir(small, 5), 0);
+  EXPECT_EQ(std::string(small, 5), "\\2026");
 
   // The text read is what a change of directory takes back.
   EXPECT_EQ(files_.changeDir("\\"), 0);
@@ -216,6 +244,126 @@ TEST_F(ByteFilesTest, DriveAndDirectories) {
   EXPECT_NE(files_.changeDir("        "), 0);
   EXPECT_NE(files_.createDir("Q:\\X"), 0);
   EXPECT_EQ(fs::current_path(), dir_);
+}
+
+TEST_F(ByteFilesTest, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
+  put("PLAIN.TXT", "contenido");
+  put("OLD.TXT", "anterior");
+  ASSERT_EQ(::mkfifo((dir_ / "TUBO").c_str(), 0666), 0);
+  fs::create_directory(dir_ / "CARPETA");
+  fs::create_symlink("/dev/null", dir_ / "NULO");  // a device under a name of the drive
+  struct Case {
+    const char* what;
+    std::function<int(ByteFiles&, const char* name)> call;
+  } calls[] = {
+      {"copy from", [](ByteFiles& f, const char* n) { return f.copyFile(n, "OUT.TXT"); }},
+      {"copy onto", [](ByteFiles& f, const char* n) { return f.copyFile("PLAIN.TXT", n); }},
+      {"open for reading", [](ByteFiles& f, const char* n) { FileHandle h = kNoHandle; return f.openFile(n, 1, 0, 0, h); }},
+      {"open for writing", [](ByteFiles& f, const char* n) { FileHandle h = kNoHandle; return f.openFile(n, 2, 0, 0, h); }},
+      {"create", [](ByteFiles& f, const char* n) { FileHandle h = kNoHandle; return f.createFile(n, 3, 0, 0, h); }},
+  };
+  for (const char* name : {"tubo", "CARPETA", "NULO"}) {
+    for (const auto& c : calls) {
+      SCOPED_TRACE(std::string(c.what) + " " + name);
+      EXPECT_EQ(withoutWaiting([&] { return c.call(files_, name); }, {dir_ / "TUBO"}), kFileNotPlain);
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
+  EXPECT_TRUE(fs::is_fifo(dir_ / "TUBO"));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"CARPETA", "NULO", "OLD.TXT", "PLAIN.TXT", "TUBO"}));
+}
+
+TEST_F(ByteFilesTest, CopyThatRunsOutOfRoomLeavesTheTargetAsItWas) {
+  const std::string big(256 * 1024, 'n');
+  put("NUEVO.DAT", big);
+  put("DESTINO.DAT", "el contenido que habia");
+  // In a child process: files may grow to 64 KiB only, and the signal of a write past that
+  // is ignored, so the write fails as on a full disk.
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim{64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    ::_exit(files_.copyFile("NUEVO.DAT", "DESTINO.DAT"));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kFileNoSpace);
+  EXPECT_EQ(slurp("DESTINO.DAT"), "el contenido que habia");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"DESTINO.DAT", "NUEVO.DAT"}));  // nothing half-made left
+}
+
+TEST_F(ByteFilesTest, CopyReplacesTheTargetWholeKeepingItsPermissionsAndLinks) {
+  put("VENTAS.DAT", "datos nuevos");
+  put("VIEJO.DAT", "datos viejos, mas largos que los nuevos");
+  fs::permissions(dir_ / "VIEJO.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_directory(dir_ / "REAL");
+  put("REAL/APUNTADO.DAT", "el de antes");
+  fs::create_symlink("REAL/APUNTADO.DAT", dir_ / "ENLACE.DAT");
+
+  EXPECT_EQ(files_.copyFile("VENTAS.DAT", "VIEJO.DAT"), 0);
+  EXPECT_EQ(slurp("VIEJO.DAT"), "datos nuevos");
+  EXPECT_EQ(fs::status(dir_ / "VIEJO.DAT").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Through a link the file it points to is replaced; the link stays a link.
+  EXPECT_EQ(files_.copyFile("VENTAS.DAT", "ENLACE.DAT"), 0);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "ENLACE.DAT"));
+  EXPECT_EQ(slurp("REAL/APUNTADO.DAT"), "datos nuevos");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"ENLACE.DAT", "REAL", "VENTAS.DAT", "VIEJO.DAT"}));
+}
+
+TEST_F(ByteFilesTest, DeleteNeverTakesTheDirectoryTheShellStandsInNorADrivesRoot) {
+  fs::create_directories(dir_ / "A" / "B");
+  fs::create_directories(dir_ / "d");
+  names_.mapDrive('D', (dir_ / "d").string());
+  struct Case {
+    const char* cwd;  // below the drive's root
+    const char* name;
+    fs::path kept;    // still there afterwards
+  } cases[] = {
+      {"A/B", ".", dir_ / "A" / "B"},
+      {"A/B", "..\\B", dir_ / "A" / "B"},
+      {"A/B", "\\a\\b", dir_ / "A" / "B"},
+      {"A", "..\\A", dir_ / "A"},     // a parent of the current directory
+      {"A", "d:\\", dir_ / "d"},        // an empty drive: its root stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cwd) + " " + c.name);
+    fs::remove_all(dir_ / "A" / "B");
+    fs::create_directories(dir_ / "A" / "B");
+    fs::current_path(dir_ / c.cwd);
+    EXPECT_EQ(files_.deleteDir(c.name), kFileDenied);
+    EXPECT_TRUE(fs::is_directory(c.kept));
+    EXPECT_EQ(fs::current_path(), dir_ / c.cwd);
+  }
+  // Beside the current directory, an empty one goes.
+  fs::current_path(dir_ / "A" / "B");
+  fs::create_directory(dir_ / "A" / "C");
+  EXPECT_EQ(files_.deleteDir("..\\c"), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "A" / "C"));
+}
+
+TEST_F(ByteFilesTest, DirectoryCallsNeverLeaveTheDrives) {
+  // The shell stands in a directory that no drive holds: its root is no way out.
+  fs::current_path(dir_);
+  names_.mapDrive('C', (dir_ / "c").string());
+  fs::create_directories(dir_ / "c" / "DATOS");
+  for (const char* name : {"\\", "..", "\\tmp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files_.changeDir(name), kFileDenied);
+    EXPECT_EQ(fs::current_path(), dir_);
+  }
+  EXPECT_EQ(files_.createDir("NUEVO"), kFileDenied);
+  EXPECT_FALSE(fs::exists(dir_ / "NUEVO"));
+  EXPECT_EQ(files_.changeDir("C:\\DATOS"), 0);
+  EXPECT_EQ(fs::current_path(), dir_ / "c" / "DATOS");
+  // Inside the drive "\\" and ".." stop at its root.
+  EXPECT_EQ(files_.changeDir("..\\..\\.."), 0);
+  EXPECT_EQ(fs::current_path(), dir_ / "c");
+  EXPECT_EQ(files_.changeDir("\\"), 0);
+  EXPECT_EQ(fs::current_path(), dir_ / "c");
 }
 
 }  // namespace
