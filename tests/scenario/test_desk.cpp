@@ -3,6 +3,7 @@
 // routine is run on its own over a known screen; the tests look at what the dialog showed
 // while it waited, at the files and directories, and at the screen put back afterwards.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -282,6 +283,35 @@ TEST_F(Desk, ActualTypedFromTheRootChangesThere) {
   EXPECT_EQ(fs::current_path(), dir.path() / "OTRO");
 }
 
+TEST_F(Desk, DeleteOfTheCurrentDirectoryLeavesItAndTheBoxShowsItAgain) {
+  fs::create_directories(dir.path() / "VACIO");
+  fs::current_path(dir.path() / "VACIO");
+  ScreenMemory s;
+  console.type("B").type(".").enter();
+  run(rDirec);
+  EXPECT_TRUE(fs::is_directory(dir.path() / "VACIO"));
+  snap(s).enter();
+  run(rDirec);
+  EXPECT_EQ(text(s, 7, 33, 41), "C:\\VACIO ");
+}
+
+TEST_F(Desk, DirectoryLongerThanTheFieldShowsItsEnd) {
+  // 99 characters below the drive's root: PATH-NAME holds the last 70, the box 28 of them.
+  std::string deep;
+  for (int i = 0; i < 9; ++i) deep += (deep.empty() ? "" : "/") + std::string(10, static_cast<char>('A' + i));
+  ASSERT_EQ(deep.size(), 98u);
+  fs::create_directories(dir.path() / deep);
+  fs::current_path(dir.path() / deep);
+  std::string dos = deep;
+  for (char& ch : dos)
+    if (ch == '/') ch = '\\';
+  ScreenMemory s;
+  snap(s).enter();
+  run(rDirec);
+  EXPECT_EQ(sh.pathName().str(), dos.substr(dos.size() - 70));
+  EXPECT_EQ(text(s, 7, 33, 63), "C:\\" + dos.substr(dos.size() - 70, 28));
+}
+
 TEST_F(Desk, KeyServedByTheEvaluationReturnsToTheSameEntry) {
   int calc = 0;
   rt.programs.registerBuiltin("CALC", [&](std::span<void*>) { return ++calc; });
@@ -424,6 +454,88 @@ TEST_F(Copy, SourceShowsTheNameLeftByTheLastUser) {
   run(rCopia);
   EXPECT_EQ(text(s, 8, 32, 61), "CESPCOM.SIF" + std::string(19, ' '));
 }
+
+TEST_F(Copy, CopyThatFailsSaysWhatAndWhereWaitsForAKeyAndKeepsTheTarget) {
+  ASSERT_EQ(::mkfifo((dir.path() / "TUBO").c_str(), 0666), 0);
+  dir.write("COPIA.TXT", "lo que habia");
+  struct Case {
+    const char* source;
+    const char* said;
+  } cases[] = {
+      {"TUBO", "No se copio, no es un archivo: TUBO en COPIA.TXT"},
+      {"NADA.TXT", "No se copio, no existe: NADA.TXT en COPIA.TXT"},
+      {"COPIA.TXT", "No se copio, es el mismo archivo: COPIA.TXT en COPIA.TXT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    sh.pathName().set("");
+    sh.desk.copyTarget = "";
+    ScreenMemory s;
+    names(c.source, "COPIA.TXT");
+    console.type("N").enter();  // a plain copy, confirmed
+    snap(s).type("x");          // the key that goes on
+    run(rCopia);
+    EXPECT_EQ(console.remaining(), 0U);
+    EXPECT_EQ(text(s, 24, 1, 78), Text<78>(c.said).str());
+    EXPECT_EQ(s.cursorLine(), 24);
+    EXPECT_EQ(s.cursorCol(), 79);
+    EXPECT_EQ(dir.read("COPIA.TXT"), "lo que habia");
+    expectRestored();
+  }
+}
+
+TEST_F(Copy, SystemFileCopyReportsEachPartThatFailsAndStillCopiesTheOther) {
+  dir.write("SOLO.IDX", "solo el indice");
+  ScreenMemory dat;
+  names("SOLO", "OTRO");
+  console.enter().enter();  // system file "S"; confirmed
+  snap(dat).type("x");
+  run(rCopia);
+  EXPECT_EQ(console.remaining(), 0U);
+  EXPECT_EQ(text(dat, 24, 1, 40), "No se copio, no existe: SOLO.DAT en OTRO");
+  EXPECT_EQ(dir.read("OTRO.IDX"), "solo el indice");
+  EXPECT_FALSE(exists("OTRO.DAT"));
+  expectRestored();
+}
+
+// ---- names outside ASCII: every service spells them for the host the same way ----
+
+struct HostNameCase {
+  const char* name;
+  void (*routine)(Shell&);
+  const char* keys;  // typed into the dialog, code page 437; "|" is Enter
+  const char* host;  // the host entry made
+  friend void PrintTo(const HostNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HostNames : public Desk, public ::testing::WithParamInterface<HostNameCase> {};
+
+TEST_P(HostNames, CodePage437LettersReachTheHostInUtf8) {
+  dir.write("NOTAS.TXT", "notas");
+  const std::string keys = GetParam().keys;
+  std::size_t from = 0;
+  for (std::size_t bar; (bar = keys.find('|', from)) != std::string::npos; from = bar + 1)
+    console.type(keys.substr(from, bar - from)).enter();
+  console.type(keys.substr(from));
+  run(GetParam().routine);
+  EXPECT_TRUE(fs::exists(dir.path() / GetParam().host));
+  // Nothing else was made under another spelling.
+  int made = 0;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    made += e.path().filename() != "NOTAS.TXT" && e.path().filename() != "mods" ? 1 : 0;
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(console.remaining(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desk, HostNames,
+    ::testing::Values(HostNameCase{"CopyEnye", rCopia, "NOTAS.TXT|A\xA4O.TXT|NS", "AñO.TXT"},
+                      HostNameCase{"CopyAccents", rCopia, "NOTAS.TXT|CAF\x82\x80.TXT|NS", "CAFéÇ.TXT"},
+                      HostNameCase{"DirectoryEnye", rDirec, "CA\xA4O|", "AñO"},
+                      HostNameCase{"DirectoryAccents", rDirec, "CCAF\x82\x80|", "CAFéÇ"},
+                      HostNameCase{"CommandEnye", rExec, "touch A\xA4O.TXT|x", "AñO.TXT"},
+                      HostNameCase{"CommandAccents", rExec, "mkdir CAF\x82\x80|x", "CAFéÇ"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the extension scan ----
 
