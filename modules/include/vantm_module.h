@@ -28,7 +28,7 @@
 extern "C" {
 #endif
 
-#define VANTM_ABI_VERSION 1
+#define VANTM_ABI_VERSION 2
 #define VANTM_ABI_VERSION_SYMBOL "vantm_abi_version"
 #define VANTM_ENTRY_SYMBOL "vantm_program"
 
@@ -121,6 +121,12 @@ struct vantm_host {
   void (*read_key)(void* ctx, int timeout_tenths, struct vantm_key* out);
   /* Makes the terminal show the screen as it now is. */
   void (*present)(void* ctx);
+  /* The host path of a DOS-style file name, found as the shell finds every name (drive
+   * letter, "\" between components, any case, code page 437 letters in the host's spelling):
+   * the first len bytes of name, taken up to the first space or control byte. The path is
+   * written NUL-terminated into out (size bytes); returns its length, or -1 when the name is
+   * blank or the path does not fit (out then holds ""). Added in version 2. */
+  int (*host_path)(void* ctx, const char* name, int len, char* out, int size);
 };
 
 /* The entry point. host may be NULL when the caller has no screen to offer. */

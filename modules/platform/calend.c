@@ -193,7 +193,7 @@ VANTM_EXPORT int vantm_program(const struct vantm_host* host, int argc, void** a
   int year, month;
   if (host == NULL || host->abi_version != VANTM_ABI_VERSION) return 1;
   path[0] = '\0';
-  if (argc >= 1 && argv != NULL && argv[0] != NULL) pf_diary_path((const char*)argv[0], path);
+  if (argc >= 1 && argv != NULL && argv[0] != NULL) pf_diary_path(host, (const char*)argv[0], path);
 
   today = pf_today();
   year = (int)(today / 10000);

@@ -91,7 +91,7 @@ VANTM_EXPORT int vantm_program(const struct vantm_host* host, int argc, void** a
   int given;
   if (argc < 2 || argv == NULL || argv[0] == NULL || argv[1] == NULL) return 1;
   record = (char*)argv[0];
-  pf_diary_path((const char*)argv[1], path);
+  pf_diary_path(host, (const char*)argv[1], path);
 
   memset(&d, 0, sizeof d);
   if (!pf_parse_date(record + 4, &d.date)) d.date = pf_today();

@@ -2,10 +2,14 @@
  * (see platform.h). */
 #include "platform.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 void pf_window_open(const struct vantm_host* h, struct pf_window* w, int top, int left, int height,
                     int width, const char* title, unsigned char attr) {
@@ -157,8 +161,13 @@ int pf_now(void) {
   return tm.tm_hour * 100 + tm.tm_min;
 }
 
-void pf_diary_path(const char* field, char out[PF_PATH_MAX]) {
+void pf_diary_path(const struct vantm_host* h, const char* field, char out[PF_PATH_MAX]) {
   int i;
+  out[0] = '\0';
+  if (h != NULL && h->abi_version == VANTM_ABI_VERSION && h->host_path != NULL) {
+    if (h->host_path(h->ctx, field, PF_NAME_FIELD, out, PF_PATH_MAX) < 0) out[0] = '\0';
+    return;
+  }
   for (i = 0; i < PF_NAME_FIELD; ++i) {
     unsigned char c = (unsigned char)field[i];
     if (c <= ' ') break;
@@ -167,8 +176,7 @@ void pf_diary_path(const char* field, char out[PF_PATH_MAX]) {
   out[i] = '\0';
 }
 
-int pf_parse_entry(const char* line, struct pf_entry* e) {
-  size_t n = strlen(line);
+int pf_parse_entry(const char* line, size_t n, struct pf_entry* e) {
   size_t i;
   while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
   if (n < 13 || line[8] != ' ' || !pf_parse_date(line, &e->date) || !pf_parse_time(line + 9, &e->time))
@@ -183,47 +191,120 @@ int pf_parse_entry(const char* line, struct pf_entry* e) {
   return 1;
 }
 
+/* Opens the diary file, a regular file only, without ever waiting on it: 0 and *fd set, or
+ * -1. */
+static int open_diary(const char* path, int flags, int* fd) {
+  struct stat st;
+  int got, fl;
+  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return -1;
+  got = open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (got < 0) return -1;
+  if (fstat(got, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(got);
+    return -1;
+  }
+  fl = fcntl(got, F_GETFL);
+  if (fl >= 0) fcntl(got, F_SETFL, fl & ~O_NONBLOCK);
+  *fd = got;
+  return 0;
+}
+
+/* Takes a lock of type (F_RDLCK, F_WRLCK) on the whole file, waiting for another's lock to go
+ * for up to PF_LOCK_WAIT_MS; 1 when it is held. Closing the descriptor lets it go. */
+static int lock_diary(int fd, short type) {
+  struct flock fl;
+  int waited = 0;
+  memset(&fl, 0, sizeof fl);
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  for (;;) {
+    struct timespec pause = {0, 20 * 1000 * 1000};
+    if (fcntl(fd, F_SETLK, &fl) == 0) return 1;
+    if (errno != EACCES && errno != EAGAIN && errno != EINTR) return 0;
+    if (waited >= PF_LOCK_WAIT_MS) return 0;
+    nanosleep(&pause, NULL);
+    waited += 20;
+  }
+}
+
+/* Reads the next line into buf (at most cap - 1 bytes of it are kept, the rest of a longer
+ * line is passed over); *n gets the bytes kept. 0 at the end of the file. */
+static int read_line(FILE* f, char* buf, size_t cap, size_t* n) {
+  int c;
+  size_t kept = 0;
+  int any = 0;
+  while ((c = getc(f)) != EOF) {
+    any = 1;
+    if (kept < cap - 1) buf[kept++] = (char)c;
+    if (c == '\n') break;
+  }
+  buf[kept] = '\0';
+  *n = kept;
+  return any;
+}
+
 int pf_diary_each(const char* path, void (*fn)(const struct pf_entry* e, void* arg), void* arg) {
   char line[256];
+  size_t n;
   FILE* f;
+  int fd;
   struct pf_entry e;
-  int whole = 1; /* the buffer starts a line */
   if (path[0] == '\0') return 0;
-  f = fopen(path, "rb");
-  if (f == NULL) return 0;
-  while (fgets(line, sizeof line, f) != NULL) {
-    size_t n = strlen(line);
-    int starts = whole;
-    whole = n > 0 && line[n - 1] == '\n';
-    /* The rest of an over-long line is not a line of its own. */
-    if (starts && pf_parse_entry(line, &e)) fn(&e, arg);
+  if (open_diary(path, O_RDONLY, &fd) != 0) return 0;
+  /* An append that another shell has under way is waited for, so that no half-written line
+   * is read; a lock that is never let go is not waited for beyond the limit. */
+  (void)lock_diary(fd, F_RDLCK);
+  f = fdopen(fd, "rb");
+  if (f == NULL) {
+    close(fd);
+    return 0;
   }
+  while (read_line(f, line, sizeof line, &n))
+    if (pf_parse_entry(line, n, &e)) fn(&e, arg);
   fclose(f);
   return 1;
 }
 
-int pf_diary_append(const char* path, const struct pf_entry* e) {
-  char line[16 + PF_TEXT_MAX + 2];
-  FILE* f;
-  int n, ok = 1;
-  size_t i;
-  if (path[0] == '\0') return 0;
-  f = fopen(path, "ab+");
-  if (f == NULL) return 0;
-  if (fseek(f, -1L, SEEK_END) == 0) {
-    int last = fgetc(f);
-    if (fseek(f, 0L, SEEK_END) != 0) ok = 0;
-    if (ok && last != '\n' && fputc('\n', f) == EOF) ok = 0;
+/* Writes all of buf; 1 when it was written. */
+static int write_all(int fd, const char* buf, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, buf, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return 0;
+    buf += w;
+    n -= (size_t)w;
   }
-  n = snprintf(line, sizeof line, "%08ld %04d %s", e->date, e->time, e->text);
-  if (n < 0 || (size_t)n >= sizeof line - 1) ok = 0;
+  return 1;
+}
+
+int pf_diary_append(const char* path, const struct pf_entry* e) {
+  char line[1 + 16 + PF_TEXT_MAX + 2];
+  char last = '\n';
+  int fd, n, ok = 1;
+  size_t i, at = 1;
+  struct stat st;
+  if (path[0] == '\0') return 0;
+  if (open_diary(path, O_RDWR | O_APPEND | O_CREAT, &fd) != 0) return 0;
+  if (!lock_diary(fd, F_WRLCK)) {
+    close(fd);
+    return 0;
+  }
+  /* Under the lock: the file's last byte, so that a last line without its line end gets one. */
+  if (fstat(fd, &st) != 0 || (st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) != 1)) ok = 0;
+  n = snprintf(line + 1, sizeof line - 1, "%08ld %04d %s", e->date, e->time, e->text);
+  if (n < 0 || (size_t)n >= sizeof line - 2) ok = 0;
   if (ok) {
     /* Line ends and control bytes would break the one-entry-a-line layout. */
     for (i = 14; i < (size_t)n; ++i)
-      if ((unsigned char)line[i] < ' ') line[i] = ' ';
-    line[n++] = '\n';
-    if (fwrite(line, 1, (size_t)n, f) != (size_t)n) ok = 0;
+      if ((unsigned char)line[1 + i] < ' ') line[1 + i] = ' ';
+    line[1 + n] = '\n';
+    if (last != '\n') {
+      line[0] = '\n';
+      at = 0;
+    }
+    /* One write: the entry lands whole at the end. */
+    ok = write_all(fd, line + at, (size_t)n + 2 - at);
   }
-  if (fclose(f) != 0) ok = 0;
+  if (close(fd) != 0) ok = 0;
   return ok;
 }

@@ -7,13 +7,21 @@
  *   CCYYMMDD HHMM text
  *
  * the date (8 digits), one space, the time (4 digits, 0000 to 2359), and, after one more
- * space, the entry's text (code page 437 bytes, at most PF_TEXT_MAX of them are kept). A line
- * may end in "\r\n". Lines that do not start with a valid date and time are not entries and
- * are skipped. New entries are appended at the end; the file is never rewritten.
+ * space, the entry's text (code page 437 bytes, at most PF_TEXT_MAX of them are kept; control
+ * bytes, a zero byte among them, read as spaces). A line may end in "\r\n". Lines that do
+ * not start with a valid date and time are not entries and are skipped. New entries are
+ * appended at the end; the file is never rewritten.
  *
- * The file's name comes as a 30-character space-filled field holding a DOS-style name
- * relative to the current directory: it is taken up to its first space (or control byte),
- * a name without "\" or "/" is a plain file in the current directory, and "\" is read as "/".
+ * Several shells may share one installation, so the file is locked while it is used (POSIX
+ * record locks on the whole file): a read shares the lock, an append holds it alone; a lock
+ * that another holds is waited out for up to PF_LOCK_WAIT_MS, after which a read goes on
+ * without it and an append fails. A name that is not a regular file (a pipe, a device) is
+ * refused without being opened.
+ *
+ * The file's name comes as a 30-character space-filled field holding a DOS-style name: the
+ * shell turns it into a host path as it does every name (drive letter, "\", any case, code
+ * page 437 letters; the host table's host_path). Without a host table the name is taken up
+ * to its first space (or control byte) relative to the current directory, "\" read as "/".
  *
  * Test seams (read by the modules when set; meant for tests only):
  *   VANTM_TODAY=CCYYMMDD  today's date, in place of the system clock's
@@ -22,6 +30,8 @@
  */
 #ifndef VANTM_PLATFORM_H
 #define VANTM_PLATFORM_H
+
+#include <stddef.h>
 
 #include "vantm_module.h"
 
@@ -35,7 +45,8 @@ enum {
   PF_ATTR_SHADOW = 0x00,  /* black on black, as the shell's shadows */
   PF_NAME_FIELD = 30,     /* width of the diary file's name field */
   PF_TEXT_MAX = 40,       /* characters of an entry's text */
-  PF_PATH_MAX = PF_NAME_FIELD + 1
+  PF_PATH_MAX = 4096,     /* a host path */
+  PF_LOCK_WAIT_MS = 10000 /* the longest wait for another's lock on the diary file */
 };
 
 /* A window: its frame at (top, left) from 0, height and width of the frame; the cells under
@@ -83,9 +94,9 @@ int pf_parse_time(const char* s, int* out);
 long pf_today(void);
 int pf_now(void);
 
-/* The host path of the diary file from its 30-character name field: empty when the name is
- * blank. */
-void pf_diary_path(const char* field, char out[PF_PATH_MAX]);
+/* The host path of the diary file from its 30-character name field, through the host table
+ * h (NULL: see above): empty when the name is blank or has no host path. */
+void pf_diary_path(const struct vantm_host* h, const char* field, char out[PF_PATH_MAX]);
 
 /* One diary entry. */
 struct pf_entry {
@@ -94,8 +105,9 @@ struct pf_entry {
   char text[PF_TEXT_MAX + 1]; /* trailing spaces removed */
 };
 
-/* Reads one line of the diary file into e; non-zero when it is an entry. */
-int pf_parse_entry(const char* line, struct pf_entry* e);
+/* Reads one line of the diary file (n bytes, its line end included or not) into e; non-zero
+ * when it is an entry. */
+int pf_parse_entry(const char* line, size_t n, struct pf_entry* e);
 
 /* Calls fn for every entry of the diary file in file order; returns 0 when the file could
  * not be opened (a missing file has no entries), 1 otherwise. */

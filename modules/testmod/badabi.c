@@ -3,7 +3,8 @@
 
 #include "vantm_module.h"
 
-VANTM_EXPORT const int vantm_abi_version = VANTM_ABI_VERSION + 41;
+/* A version the interface will not reach. */
+VANTM_EXPORT const int vantm_abi_version = 42;
 
 VANTM_EXPORT int vantm_program(const struct vantm_host* host, int argc, void** argv) {
   (void)host;

@@ -2,6 +2,7 @@
 // and console.
 #include "module_host.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "field.h"
@@ -99,6 +100,21 @@ struct ModuleHostServices {
     ModuleHost& h = self(ctx);
     guarded(h, [&] { h.rt_.present(); });
   }
+
+  static int hostPath(void* ctx, const char* name, int len, char* out, int size) {
+    if (out == nullptr || size <= 0) return -1;
+    out[0] = '\0';
+    if (name == nullptr || len <= 0) return -1;
+    std::size_t n = 0;
+    while (n < static_cast<std::size_t>(len) && static_cast<unsigned char>(name[n]) > ' ') ++n;
+    if (n == 0) return -1;
+    ModuleHost& h = self(ctx);
+    std::string path;
+    if (!guarded(h, [&] { path = h.rt_.names.resolve(std::string_view(name, n)); })) return -1;
+    if (path.size() >= static_cast<std::size_t>(size)) return -1;
+    std::memcpy(out, path.c_str(), path.size() + 1);
+    return static_cast<int>(path.size());
+  }
 };
 
 ModuleHost::ModuleHost(Runtime& rt) : rt_(rt) {
@@ -114,6 +130,7 @@ ModuleHost::ModuleHost(Runtime& rt) : rt_(rt) {
   table_.accept = &ModuleHostServices::accept;
   table_.read_key = &ModuleHostServices::readKey;
   table_.present = &ModuleHostServices::present;
+  table_.host_path = &ModuleHostServices::hostPath;
   rt_.programs.setHost(this);
 }
 

@@ -5,19 +5,18 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <string>
 #include <vector>
 
 #include "files.h"
+#include "support/processes.h"
 #include "text.h"
 
 namespace vantm {
@@ -59,18 +58,6 @@ class ByteFilesTest : public ::testing::Test {
   DosNames names_;
   ByteFiles files_{names_};
 };
-
-// Runs call on a thread of its own and gives its result; when it has not returned after a
-// generous while (it waits on a pipe) the pipes are opened from here to let it go, and the
-// test fails instead of hanging.
-int withoutWaiting(const std::function<int()>& call, const std::vector<fs::path>& pipes) {
-  auto result = std::async(std::launch::async, call);
-  if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-    ADD_FAILURE() << "the call waited for another process";
-    for (const auto& p : pipes) ::close(::open(p.c_str(), O_RDWR | O_NONBLOCK));
-  }
-  return result.get();
-}
 
 TEST_F(ByteFilesTest, CreateWriteAndReadAtOffsets) {
   FileHandle h = kNoHandle;
@@ -265,7 +252,7 @@ TEST_F(ByteFilesTest, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
   for (const char* name : {"tubo", "CARPETA", "NULO"}) {
     for (const auto& c : calls) {
       SCOPED_TRACE(std::string(c.what) + " " + name);
-      EXPECT_EQ(withoutWaiting([&] { return c.call(files_, name); }, {dir_ / "TUBO"}), kFileNotPlain);
+      EXPECT_EQ(test::withoutWaiting([&] { return c.call(files_, name); }, {dir_ / "TUBO"}), kFileNotPlain);
     }
   }
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
@@ -279,18 +266,13 @@ TEST_F(ByteFilesTest, CopyThatRunsOutOfRoomLeavesTheTargetAsItWas) {
   put("DESTINO.DAT", "el contenido que habia");
   // In a child process: files may grow to 64 KiB only, and the signal of a write past that
   // is ignored, so the write fails as on a full disk.
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  const pid_t pid = test::inChild([this] {
     ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit lim{64 * 1024, 64 * 1024};
     ::setrlimit(RLIMIT_FSIZE, &lim);
-    ::_exit(files_.copyFile("NUEVO.DAT", "DESTINO.DAT"));
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), kFileNoSpace);
+    return files_.copyFile("NUEVO.DAT", "DESTINO.DAT");
+  });
+  EXPECT_EQ(test::exitCodeOf(pid), kFileNoSpace);
   EXPECT_EQ(slurp("DESTINO.DAT"), "el contenido que habia");
   EXPECT_EQ(entries(), (std::vector<std::string>{"DESTINO.DAT", "NUEVO.DAT"}));  // nothing half-made left
 }

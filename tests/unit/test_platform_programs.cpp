@@ -1,13 +1,18 @@
 // The desk programs outside the shell, called by name on the scripted console: the
 // calculator CALC, the calendar CALEND and the diary reminder CALENDB. Today's date and the
 // time of day come from VANTM_TODAY and VANTM_NOW.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,7 @@
 #include "runtime.h"
 #include "scripted_console.h"
 #include "support/fixture.h"
+#include "support/processes.h"
 
 namespace vantm {
 namespace {
@@ -363,6 +369,40 @@ TEST_F(CalendTest, DiaryNameIsTakenToItsFirstSpaceWithBackslashesAsSlashes) {
   EXPECT_EQ(s.message, "No se pudo grabar la anotación");
 }
 
+TEST_F(CalendTest, DiaryOfAnotherDriveIsFoundInAnyCaseAndNamesAreSpelledForTheHost) {
+  EnvVar today("VANTM_TODAY", "20261231");
+  fs::create_directories(dir.path() / "datos");
+  rt.names.mapDrive('D', (dir.path() / "datos").string());
+  dir.write("datos/agenda.dat", "20261203 1000 Del disco D\n");
+  dir.write("Año.dat", "20261207 1000 Con e\xA4" "e\n");
+  struct Case {
+    const char* name;  // as the start-up record holds it
+    const char* file;  // the host file it names
+    const char* mark;  // the day the file's entry marks
+  } cases[] = {
+      {"D:\\AGENDA.DAT", "datos/agenda.dat", " 3*"},
+      {"d:agenda.dat", "datos/agenda.dat", " 3*"},
+      {"A\xA4O.DAT", "Año.dat", " 7*"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    name = field<30>(c.name);
+    const std::string before = dir.read(c.file);
+    Shown s;
+    capture(s);
+    console.type("A").type("20").type("0800").type("x").enter();
+    run();
+    EXPECT_TRUE(std::any_of(s.weeks.begin(), s.weeks.end(),
+                            [&](const std::string& w) { return w.find(c.mark) != std::string::npos; }));
+    EXPECT_EQ(dir.read(c.file), before + "20261220 0800 x\n");
+  }
+  // No file of its own was made under another spelling.
+  std::vector<std::string> made;
+  for (const auto& e : fs::directory_iterator(dir.path())) made.push_back(e.path().filename().string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"Año.dat", "datos"}));
+}
+
 TEST_F(CalendTest, InputEndingInTheFormWritesNothingAndPutsTheScreenBack) {
   EnvVar today("VANTM_TODAY", "20261231");
   console.type("A").type("05").type("0930").type("a medias");
@@ -516,6 +556,96 @@ TEST_F(CalendbTest, ManyEntriesArePagedAndEscStopsAtOnce) {
   EXPECT_EQ(call("CALENDB", {rec.data(), name.data()}), 0);
   EXPECT_EQ(console.remaining(), 1u);
   EXPECT_TRUE(rt.screen == before);
+}
+
+TEST_F(CalendbTest, LineWithAZeroByteHidesNoOtherEntry) {
+  static const char kBytes[] = "20261231 0800 Con\0cero\n20261231 0900 Siguiente\n\0\n20261231 1000 Otra\n";
+  dir.write("AG000000.DAT", std::string(kBytes, sizeof kBytes - 1));
+  EnvVar now("VANTM_NOW", "1200");
+  ScreenMemory shown;
+  EXPECT_EQ(run("000020261231", &shown), "000020261231");
+  EXPECT_TRUE(shows(shown, "08:00  Con cero"));
+  EXPECT_TRUE(shows(shown, "09:00  Siguiente"));
+  EXPECT_TRUE(shows(shown, "10:00  Otra"));
+}
+
+// The diary is shared by every shell of an installation: another process's lock is waited
+// out, and two processes that add entries at once lose none of them.
+class SharedDiary : public CalendTest {
+ protected:
+  SharedDiary() { ::setenv("VANTM_TODAY", "20261231", 1); }
+  ~SharedDiary() override { ::unsetenv("VANTM_TODAY"); }
+  // Types one entry of the calendar's form for day `day` of December.
+  void entry(int day, const std::string& text) {
+    char d[3];
+    std::snprintf(d, sizeof d, "%02d", day);
+    console.type("A").type(d).type("1000").type(text).enter();
+  }
+  std::string path() const { return (dir.path() / "AG000000.DAT").string(); }
+};
+
+TEST_F(SharedDiary, ALockHeldByAnotherIsWaitedOutAndNoLineIsBroken) {
+  dir.write("AG000000.DAT", "20261201 0900 Antes\n");
+  // Another process holds the file's lock while it writes its line in two halves.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = test::inChild([&] {
+    const int fd = ::open(path().c_str(), O_RDWR | O_APPEND);
+    struct flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (fd < 0 || ::fcntl(fd, F_SETLKW, &fl) != 0) return 1;
+    if (::write(fd, "20261202 0900 Mit", 17) != 17) return 2;
+    if (::write(ready[1], "x", 1) != 1) return 3;
+    ::usleep(300 * 1000);  // the other shell takes its time
+    if (::write(fd, "ad\n", 3) != 3) return 4;
+    ::close(fd);
+    return 0;
+  });
+  char x;
+  ASSERT_EQ(::read(ready[0], &x, 1), 1);  // the lock is held now
+  entry(3, "Nueva");
+  run();
+  EXPECT_EQ(test::exitCodeOf(other), 0);
+  EXPECT_EQ(dir.read("AG000000.DAT"), "20261201 0900 Antes\n20261202 0900 Mitad\n20261203 1000 Nueva\n");
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST_F(SharedDiary, TwoProcessesAddingAtOnceLoseNothing) {
+  constexpr int kEach = 40;
+  std::vector<pid_t> shells;
+  for (int p = 0; p < 2; ++p) {
+    shells.push_back(test::inChild([&, p] {
+      for (int i = 0; i < kEach; ++i) entry(1 + i % 28, "proceso " + std::to_string(p) + " nota " + std::to_string(i));
+      console.fkey(fkey::Esc);
+      return call("CALEND", {name.data()}) == 0 && console.remaining() == 0 ? 0 : 1;
+    }));
+  }
+  for (pid_t pid : shells) EXPECT_EQ(test::exitCodeOf(pid), 0);
+  std::set<std::string> lines;
+  std::istringstream in(dir.read("AG000000.DAT"));
+  for (std::string l; std::getline(in, l);) lines.insert(l);
+  EXPECT_EQ(lines.size(), 2u * kEach);
+  for (int p = 0; p < 2; ++p)
+    for (int i = 0; i < kEach; ++i) {
+      char want[64];
+      std::snprintf(want, sizeof want, "202612%02d 1000 proceso %d nota %d", 1 + i % 28, p, i);
+      EXPECT_EQ(lines.count(want), 1u) << want;
+    }
+}
+
+TEST_F(SharedDiary, ADiaryThatIsNoRegularFileIsNeitherReadNorWrittenAndNothingWaits) {
+  ASSERT_EQ(::mkfifo(path().c_str(), 0666), 0);
+  Shown s;
+  entry(3, "Nueva");
+  capture(s);
+  test::withoutWaiting([&] { run(); return 0; }, {path()});
+  EXPECT_EQ(s.message, "No se pudo grabar la anotación");
+  std::array<char, 12> rec = field<12>("000020261231");
+  EXPECT_EQ(test::withoutWaiting([&] { return call("CALENDB", {rec.data(), name.data()}); }, {path()}), 0);
+  EXPECT_EQ(std::string(rec.data(), 12), "000020261231");
+  EXPECT_TRUE(fs::is_fifo(path()));
 }
 
 }  // namespace
