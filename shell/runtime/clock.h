@@ -14,7 +14,10 @@ class Clock {
   virtual std::string timeHHMMSSCC() = 0;
 };
 
-// The host's local date and time.
+// The host's local date and time. The settings that the diary programs take as today and now
+// are taken here too, so that the shell and its diary agree: VANTM_TODAY=CCYYMMDD gives the
+// date (its year as two digits), VANTM_NOW=HHMM the time of day (seconds and hundredths
+// zero). A value that is not a valid date or time is ignored.
 class SystemClock final : public Clock {
  public:
   std::string dateYYMMDD() override;

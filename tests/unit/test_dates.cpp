@@ -1,11 +1,13 @@
 // Dates and their century, the data-path file name, the screen-image look-up and the ending.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "shell/end/dates.h"
+#include "shell/runtime/clock.h"
 #include "shell/end/ending.h"
 #include "shell/screen/sif_show.h"
 #include "tests/support/fixture.h"
@@ -48,6 +50,41 @@ TEST(Century, TodayAndTheDayFirstForms) {
   f.sh.dateWork = "00311299";  // DDMMYY in the last six digits
   invC2000(f.sh);
   EXPECT_EQ(f.sh.dateWork.str(), "19991231");
+}
+
+TEST(SystemClock, TheDiarySettingsGiveTheDateAndTheTimeOfDay) {
+  struct Case {
+    const char* today;  // VANTM_TODAY, nullptr: unset
+    const char* now;    // VANTM_NOW
+    const char* date;   // YYMMDD; nullptr: the system's, not the setting's
+    const char* time;   // HHMMSSCC; nullptr: the system's, not the setting's
+  } cases[] = {
+      {"20270115", "0830", "270115", "08300000"},
+      {"20240229", "2359", "240229", "23590000"},
+      {"20260229", "2400", nullptr, nullptr},  // no such day, no such hour: the system clock
+      {"2027011", "830", nullptr, nullptr},
+      {"2027O115", "08:3", nullptr, nullptr},
+      {nullptr, nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.today ? c.today : "unset");
+    if (c.today) ::setenv("VANTM_TODAY", c.today, 1); else ::unsetenv("VANTM_TODAY");
+    if (c.now) ::setenv("VANTM_NOW", c.now, 1); else ::unsetenv("VANTM_NOW");
+    SystemClock clock;
+    const std::string date = clock.dateYYMMDD(), time = clock.timeHHMMSSCC();
+    ::unsetenv("VANTM_TODAY");
+    ::unsetenv("VANTM_NOW");
+    if (c.date)
+      EXPECT_EQ(date, c.date);
+    else if (c.today)
+      EXPECT_NE(date, std::string(c.today).substr(2));
+    if (c.time)
+      EXPECT_EQ(time, c.time);
+    else if (c.now)
+      EXPECT_NE(time, std::string(c.now) + "0000");
+    EXPECT_EQ(date.size(), 6u);
+    EXPECT_EQ(time.size(), 8u);
+  }
 }
 
 TEST(DataPathName, PathInFrontOfTheNameCutAt30) {
