@@ -2,7 +2,6 @@
 // the rebuild batch file "RECONS.BAT" written after a damaged index.
 #include "start/file_errors.h"
 
-#include <cstdio>
 #include <string>
 
 #include "runtime/field.h"
@@ -46,17 +45,19 @@ constexpr StatusPair kPrintFailed{'3', '0'};
 // run ends anyway.
 void writeRebuildBatch(Shell& sh) {
   sh.sur.printerName().set("RECONS.BAT");
-  const std::string host = sh.rt.names.resolve(sh.sur.printerName().view());
-  std::FILE* f = std::fopen(host.c_str(), "w");
-  sh.fe.entry(kPrintEntry) = f ? kPrintOk : kPrintFailed;
-  if (!f) return;
+  // Through the byte-file routines, which open only a regular file: a pipe or a device under
+  // that name cannot hold the run's end.
+  FileHandle h = kNoHandle;
+  const bool opened = sh.rt.files.createFile(sh.sur.printerName().view(), 2, 0, 0, h) == kFileOk;
+  sh.fe.entry(kPrintEntry) = opened ? kPrintOk : kPrintFailed;
+  if (!opened) return;
   std::string record(sh.fe.batchLine.view());
   record.append(56, ' ');
   record.push_back('\n');
-  const bool written = std::fwrite(record.data(), 1, record.size(), f) == record.size();
+  const bool written = sh.rt.files.writeFile(h, 0, static_cast<std::uint32_t>(record.size()), 0, record.data()) == kFileOk;
   sh.fe.entry(kPrintEntry) = written ? kPrintOk : kPrintFailed;
-  const bool closed = std::fclose(f) == 0;
-  sh.fe.entry(kPrintEntry) = closed ? kPrintOk : kPrintFailed;
+  const bool closed = sh.rt.files.closeFile(h) == kFileOk;
+  sh.fe.entry(kPrintEntry) = written && closed ? kPrintOk : kPrintFailed;
 }
 
 // ERROR-RECORD on the box: class at 15/23, code at 15/27, text at 16/23, file at 17/23, all

@@ -1,6 +1,7 @@
 // File errors: the message table, the report of the first file in error, the rebuild
 // question and the batch file it writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "shell/start/file_errors.h"
 #include "tests/support/fixture.h"
+#include "tests/support/processes.h"
 
 namespace vantm {
 namespace {
@@ -280,12 +282,30 @@ TEST(RebuildStop, NotFoundAfterADamagedIndexAsksAgain) {
 }
 
 TEST(RebuildStop, BatchFileThatCannotBeWrittenStillEndsTheRun) {
-  ShellFixture f;
-  std::filesystem::create_directory(f.dir.path() / "RECONS.BAT");
-  f.sh.fe.entry(1) = runtimeError(41);
-  f.console.type("x").enter();
-  EXPECT_THROW(dec10(f.sh), ShellEnd);
-  EXPECT_EQ(f.sh.fe.entry(kPrintEntry), (StatusPair{'3', '0'}));
+  // A directory, or a pipe that nobody reads, where the batch file goes.
+  for (bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "pipe" : "directory");
+    ShellFixture f;
+    const auto batch = f.dir.path() / "RECONS.BAT";
+    if (pipe)
+      ASSERT_EQ(::mkfifo(batch.c_str(), 0666), 0);
+    else
+      std::filesystem::create_directory(batch);
+    f.sh.fe.entry(1) = runtimeError(41);
+    f.console.type("x").enter();
+    const int ended = test::withoutWaiting(
+        [&] {
+          try {
+            dec10(f.sh);
+          } catch (const ShellEnd&) {
+            return 1;
+          }
+          return 0;
+        },
+        {batch});
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(f.sh.fe.entry(kPrintEntry), (StatusPair{'3', '0'}));
+  }
 }
 
 }  // namespace
