@@ -203,7 +203,8 @@ struct IndexedFile::Impl {
     if (upToFirstSpace(name).empty()) return m == OpenMode::Output ? st("30") : st("35");
     struct stat sb{};
     bool exists = ::stat(path.c_str(), &sb) == 0;
-    if (exists && S_ISDIR(sb.st_mode)) return FileStatus::error(180);
+    // Only a regular file can be ours; a pipe or a device would hold the open.
+    if (exists && !S_ISREG(sb.st_mode)) return FileStatus::error(180);
     if (!exists && m != OpenMode::Output) return st("35");
 
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;

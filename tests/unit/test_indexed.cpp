@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "files.h"
+#include "support/processes.h"
 
 namespace vantm {
 namespace {
@@ -199,6 +201,7 @@ TEST_F(IndexedDir, FilesNotOursAreReportedAndNeverOverwritten) {
   put("TEXT.DAT", "Este es un archivo de texto, no un archivo indexado.\n");
   sql(path("FOREIGN.DB"), "CREATE TABLE clientes (codigo TEXT, nombre TEXT); INSERT INTO clientes VALUES ('1', 'x');");
   build(names_, "WRONGLEN", 2, kLen + 1);
+  ASSERT_EQ(::mkfifo(path("TUBO").c_str(), 0666), 0);
   const std::string textBefore = slurp("TEXT.DAT");
   const std::string foreignBefore = slurp("FOREIGN.DB");
 
@@ -209,12 +212,16 @@ TEST_F(IndexedDir, FilesNotOursAreReportedAndNeverOverwritten) {
       {"TEXT.DAT", OpenMode::Input},   {"TEXT.DAT", OpenMode::InputOutput},   {"TEXT.DAT", OpenMode::Output},
       {"FOREIGN.DB", OpenMode::Input}, {"FOREIGN.DB", OpenMode::InputOutput}, {"FOREIGN.DB", OpenMode::Output},
       {"WRONGLEN", OpenMode::Input},   {"WRONGLEN", OpenMode::InputOutput},
+      {"TUBO", OpenMode::Input},       {"TUBO", OpenMode::InputOutput},       {"TUBO", OpenMode::Output},
   };
   for (const auto& c : cases) {
     IndexedFile f(names_, kLen, 2, 5);
-    EXPECT_EQ(show(f.open(c.name, c.mode)), "9/180") << c.name << " mode " << static_cast<int>(c.mode);
+    std::string status;
+    test::withoutWaiting([&] { status = show(f.open(c.name, c.mode)); return 0; }, {path("TUBO")});
+    EXPECT_EQ(status, "9/180") << c.name << " mode " << static_cast<int>(c.mode);
     EXPECT_FALSE(f.isOpen());
   }
+  EXPECT_TRUE(fs::is_fifo(path("TUBO")));
   EXPECT_EQ(slurp("TEXT.DAT"), textBefore);
   EXPECT_EQ(slurp("FOREIGN.DB"), foreignBefore);
   EXPECT_FALSE(fs::exists(path("TEXT.DAT-journal")));
