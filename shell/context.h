@@ -190,6 +190,11 @@ struct HelpState {
   // How many viewers are running (a help request from an entry inside the viewer opens
   // another one over it).
   int viewerDepth = 0;
+  // What HELP-WORK holds in the viewer that is running: no page yet; a page as the file gave
+  // it (or found missing there); or the empty page shown after a read that failed, which a
+  // save adds as a new record but never writes over a record of its key.
+  enum class WorkPage : std::uint8_t { None, Read, Unread };
+  WorkPage workPage = WorkPage::None;
   HelpState() {
     helpSpare48.fill('\0');
     helpSpare8.fill('\0');

@@ -33,6 +33,13 @@ std::uint64_t packedInteger(const char* p) {
 // Class of a file status: "3" and above is an error that is reported.
 bool isError(const FileStatus& st) { return st.first() >= '3'; }
 
+// A read error after which the rest of a load is not read: the file is busy past the lock
+// wait (every further read would wait as long and fail the same way), or it is not open.
+bool endsTheLoad(const FileStatus& st) {
+  const auto n = static_cast<std::uint8_t>(st.c[1]);
+  return st.first() == '9' && (n == 65 || n == 68 || n == 2);
+}
+
 // Ends the read batch of one menu level however the reads end (a report may end the run).
 class ReadBatch {
  public:
@@ -53,7 +60,7 @@ void recordParamStatus(Shell& sh, const FileStatus& st) {
 void recordHelpStatus(Shell& sh, const FileStatus& st) {
   sh.par.helpStatus = StatusPair{st.c[0], st.c[1]};
   recordStatus(sh, kHelpEntry, st);
-  if (st.first() >= '1') unosec(sh);
+  if (st.first() >= '1') unosec(sh, kHelpEntry);
 }
 
 // n characters of PARAM-WORK from position `from` (from 1).
@@ -71,6 +78,15 @@ Digits<6> idleTimeoutFromPerco(const std::array<char, 9>& packed) {
   if (tenths > 999999) tenths = 999999;
   return Digits<6>(tenths);
 }
+
+FileStatus openParamet(Shell& sh) {
+  const FileStatus st = sh.paramet.open(upToFirstSpace(sh.sur.paramFileName().view()), OpenMode::Input);
+  recordParamStatus(sh, st);
+  if (st.first() >= '1') unosec(sh, kParametEntry);
+  return st;
+}
+
+bool parametOpen(Shell& sh) { return sh.paramet.isOpen() || openParamet(sh).ok(); }
 
 FileStatus readParamet(Shell& sh) {
   std::memcpy(sh.par.paramRecord.data(), sh.par.paramWork.data(), 5);
@@ -90,20 +106,25 @@ void cargaParametros(Shell& sh) {
   }
   recordHelpStatus(sh, sh.helpFile.open(helpName, OpenMode::Input));
 
-  const FileStatus openSt = sh.paramet.open(upToFirstSpace(sh.sur.paramFileName().view()), OpenMode::Input);
-  recordParamStatus(sh, openSt);
-  if (openSt.first() >= '1') unosec(sh);
+  // A parameter file that cannot be opened is reported once; its records are not read, so
+  // the time-out is the one of a "PERCO" record that could not be read and the applications
+  // keep their built-in entries. The next sub-menu or task list opens it again.
+  const bool open = openParamet(sh).ok();
 
   // The idle time-out: characters 73-81 of the "PERCO" record.
   std::memcpy(sh.par.paramWork.data(), "PERCO", 5);
-  const FileStatus st = readParamet(sh);
-  if (isError(st)) {
-    unosec(sh);
-  } else if (st.first() == '2') {
-    std::memcpy(sh.par.paramWork.data() + 72, kPlusZero.data(), 9);
+  FileStatus st = FileStatus::error(2);
+  if (open) {
+    st = readParamet(sh);
+    if (isError(st)) {
+      unosec(sh, kParametEntry);
+    } else if (st.first() == '2') {
+      std::memcpy(sh.par.paramWork.data() + 72, kPlusZero.data(), 9);
+    }
   }
   std::memcpy(sh.par.percoTimeout.data(), sh.par.paramWork.data() + 72, 9);
   sh.m.idleTimeout = sh.par.percoTimeout == kPlusZero ? Digits<6>("000900") : idleTimeoutFromPerco(sh.par.percoTimeout);
+  if (endsTheLoad(st)) return;
 
   // The applications menu: records Z2A01 to Z2A11, one entry each.
   std::memcpy(sh.par.paramWork.data(), "Z2A", 3);
@@ -112,7 +133,8 @@ void cargaParametros(Shell& sh) {
     std::memcpy(sh.par.paramWork.data() + 3, sh.par.loadIndex.data(), 2);
     const FileStatus rs = readParamet(sh);
     if (isError(rs)) {
-      unosec(sh);
+      unosec(sh, kParametEntry);
+      if (endsTheLoad(rs)) return;
       continue;
     }
     if (rs.first() == '2') continue;
@@ -130,17 +152,22 @@ void cargaParametros(Shell& sh) {
 void cargaMenu2(Shell& sh) {
   std::memcpy(sh.par.paramWork.data(), "Z4", 2);
   sh.par.loadKey = sh.m.chosenAppCode.view();
+  // A row whose record was not read is blank, never the text of the record read before it.
+  bool unread = !parametOpen(sh);
   ReadBatch batch(sh.paramet);
   for (sh.par.rowNumber = 1; sh.par.rowNumber <= 8; ++sh.par.rowNumber) {
     sh.par.loadKey.c[2] = static_cast<char>('0' + sh.par.rowNumber);
     std::memcpy(sh.par.paramWork.data() + 2, sh.par.loadKey.data(), 3);
-    const FileStatus st = readParamet(sh);
-    if (st.first() == '2')
+    if (!unread) {
+      const FileStatus st = readParamet(sh);
+      if (isError(st)) {
+        unosec(sh, kParametEntry);
+        unread = endsTheLoad(st);
+      }
+      if (st.first() == '2' || isError(st)) std::memset(sh.par.paramWork.data() + 19, ' ', 35);
+    } else {
       std::memset(sh.par.paramWork.data() + 19, ' ', 35);
-    else if (isError(st))
-      unosec(sh);
-    // In every case the row takes what PARAM-WORK holds: after a read error, the text of the
-    // last record read.
+    }
     sh.m.subTexts[static_cast<std::size_t>(sh.par.rowNumber - 1)] = workField(sh, 20, 19);
   }
 }
@@ -150,6 +177,7 @@ void carga03(Shell& sh) {
   std::memcpy(sh.par.paramWork.data(), "Z3", 2);
   sh.par.loadKey.c[0] = sh.sur.lastAppLetter()[0];
   sh.par.loadKey.c[1] = sh.sur.lastSubItem()[1];
+  if (!parametOpen(sh)) return;
   ReadBatch batch(sh.paramet);
   for (int n = 1; n <= 8; ++n) {
     sh.par.loadIndex = static_cast<std::uint64_t>(n);
@@ -158,7 +186,8 @@ void carga03(Shell& sh) {
     const FileStatus st = readParamet(sh);
     if (st.first() == '2') continue;
     if (isError(st)) {
-      unosec(sh);
+      unosec(sh, kParametEntry);
+      if (endsTheLoad(st)) return;
       continue;
     }
     // Done, or class "1": the row is assembled from PARAM-WORK as it stands.

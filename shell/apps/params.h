@@ -11,6 +11,11 @@ void cargaMenu2(Shell& sh);  // SUB-TEXTS rows 1-8 of CHOSEN-APP-CODE
 void carga03(Shell& sh);     // TASK-ROWS of LAST-APP-LETTER and LAST-SUB-ITEM
 // Reads PARAMET by the key in characters 1-5 of PARAM-WORK, status to the table.
 FileStatus readParamet(Shell& sh);
+// Opens PARAMET for input, status to the table; a failure is reported.
+FileStatus openParamet(Shell& sh);
+// PARAMET open for reading before a use: a file that is not open (its open failed at
+// start-up or after a module) is opened again; false, after the report, when it cannot be.
+bool parametOpen(Shell& sh);
 
 // The idle time-out from the "PERCO" value: the packed number counts seconds; the time-out
 // counts tenths of a second (seconds x 10, at most 999999).

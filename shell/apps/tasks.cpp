@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "apps/params.h"
 #include "input/key_eval.h"
 #include "input/mouse.h"
 #include "screen/windows.h"
@@ -33,15 +34,13 @@ const char* printerDevice(std::uint8_t code) {
 void recordParamStatus(Shell& sh, const FileStatus& st) {
   sh.par.paramStatus = StatusPair{st.c[0], st.c[1]};
   recordStatus(sh, kParametEntry, st);
-  if (st.first() >= '1') unosec(sh);
+  if (st.first() >= '1') unosec(sh, kParametEntry);
 }
 
-// PARAMET is closed before the look-up and nothing else opens it after start-up, while the
-// task list shown next reads it at once: it is reopened for reading after the module has run
-// (or after "No existe").
-void reopenParamet(Shell& sh) {
-  recordParamStatus(sh, sh.paramet.open(upToFirstSpace(sh.sur.paramFileName().view()), OpenMode::Input));
-}
+// PARAMET is closed before the look-up, while the task list shown next reads it at once: it
+// is reopened for reading after the module has run (or after "No existe"); when that fails,
+// the next load opens it again.
+void reopenParamet(Shell& sh) { openParamet(sh); }
 
 }  // namespace
 

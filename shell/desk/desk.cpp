@@ -11,6 +11,8 @@
 #include <string>
 
 #include "desk/desk.h"
+
+#include "apps/params.h"
 #include "desk/desk_parts.h"
 #include "input/key_eval.h"
 #include "input/mouse.h"
@@ -71,15 +73,17 @@ void rEditor(Shell& sh) {
   // The "ZCEDI" record names the editor in its program field (characters 20-54). Only the
   // key of the record area is set; the rest of it keeps the last record read.
   std::memcpy(sh.par.paramRecord.data(), "ZCEDI", 5);
-  const FileStatus st = sh.paramet.read(sh.par.paramRecord.data());
-  sh.par.paramStatus = StatusPair{st.c[0], st.c[1]};
-  recordStatus(sh, kParametEntry, st);
-  if (st.first() == '0') {
-    std::memcpy(d.editorCommand.data(), sh.par.paramRecord.data() + 19, 35);
-  } else if (st.first() >= '3') {
-    // The error is reported; the default editor is started all the same (the record area
-    // holds no "ZCEDI" record now).
-    unosec(sh);
+  if (parametOpen(sh)) {
+    const FileStatus st = sh.paramet.read(sh.par.paramRecord.data());
+    sh.par.paramStatus = StatusPair{st.c[0], st.c[1]};
+    recordStatus(sh, kParametEntry, st);
+    if (st.first() == '0') {
+      std::memcpy(d.editorCommand.data(), sh.par.paramRecord.data() + 19, 35);
+    } else if (st.first() >= '3') {
+      // The error is reported; the default editor is started all the same (the record area
+      // holds no "ZCEDI" record now).
+      unosec(sh, kParametEntry);
+    }
   }
   std::memset(d.editorCommand.data() + 35, ' ', 30);  // the argument part
 

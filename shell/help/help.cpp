@@ -32,6 +32,7 @@ bool isErrorClass(const FileStatus& st) { return static_cast<unsigned char>(st.f
 
 // Steps 8-9 of DISP-HELP: the screen saved in slot 3, the window and the legend drawn.
 void openViewer(Shell& sh) {
+  sh.help.workPage = HelpState::WorkPage::None;
   sh.slots.screenSlot = 3;
   readS4(sh);
   showHelpWindow(sh);
@@ -114,14 +115,38 @@ class Loop {
   }
 
   HelpStep dispHelpRead() {
+    const Text<490> had = h_.helpWork;
     putHelpKey(h_.helpRecord.data(), h_.helpWord, h_.helpPage);
     putHelpKey(h_.helpWork.data(), h_.helpWord, h_.helpPage);
-    const FileStatus st = recordHelpStatus(sh_, sh_.helpFile.read(h_.helpRecord.data()));
-    if (st.first() == '0') h_.helpWork = h_.helpRecord;
-    if (isErrorClass(st)) unosec(sh_);
-    if (st.first() == '2') std::memset(h_.helpWork.data() + kHelpLinesAt, ' ', kHelpLinesAndExtra);
+    const FileStatus st = readHelpRecord(sh_);
+    if (st.first() == '0') {
+      h_.helpWork = h_.helpRecord;
+      h_.workPage = HelpState::WorkPage::Read;
+    }
+    if (isErrorClass(st)) {
+      unosec(sh_, kHelpEntry);
+      keepPage(had);
+    }
+    if (st.first() == '2') {
+      std::memset(h_.helpWork.data() + kHelpLinesAt, ' ', kHelpLinesAndExtra);
+      h_.workPage = HelpState::WorkPage::Read;
+    }
     showHelpPage(sh_);
     return HelpStep::DispHelp90;
+  }
+
+  // After a read that failed no other page's text is shown under the asked-for heading: the
+  // viewer keeps the page it had, key and text, and pages on from it; with no page yet it
+  // shows the asked-for page empty, which a save may add but never write over a record.
+  void keepPage(const Text<490>& had) {
+    if (h_.workPage != HelpState::WorkPage::None) {
+      h_.helpWork = had;
+      h_.helpWord = had.view().substr(kHelpTopicAt, kHelpTopicLength);
+      h_.helpPage = had.view().substr(kHelpPageAt, 4);
+      return;
+    }
+    std::memset(h_.helpWork.data() + kHelpLinesAt, ' ', kHelpLinesAndExtra);
+    h_.workPage = HelpState::WorkPage::Unread;
   }
 
   HelpStep dispHelp90() {

@@ -1,9 +1,11 @@
-// The save of an edited help page: the help file is closed, opened for input and output, the
-// page written as a new record or over the record of its key, and the file opened for input
-// again; LOCK-TEST runs the whole save again while the file or the record is busy.
+// The save of an edited help page and the help file's keyed read. See help_save.h for the
+// save's rounds.
 #include "help/help_save.h"
 
+#include <chrono>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "help/help_draw.h"
 #include "start/file_errors.h"
@@ -14,12 +16,58 @@ namespace vantm {
 namespace {
 
 bool isErrorClass(const FileStatus& st) { return static_cast<unsigned char>(st.first()) >= '3'; }
-bool isConditionOrError(const FileStatus& st) { return static_cast<unsigned char>(st.first()) >= '1'; }
 
 // An open or close whose status of class "1" or above is reported.
 void checked(Shell& sh, const FileStatus& st) {
   recordHelpStatus(sh, st);
-  if (isConditionOrError(st)) unosec(sh);
+  if (!st.ok()) unosec(sh, kHelpEntry);
+}
+
+// Steps 1-6 of one round: the status of the step that failed, else that of the last step
+// (done, or a rewrite that found no record, after "No actualiza").
+FileStatus saveRound(Shell& sh) {
+  HelpState& h = sh.help;
+  if (sh.helpFile.isOpen()) {
+    const FileStatus st = recordHelpStatus(sh, sh.helpFile.close());
+    if (!st.ok()) return st;
+  }
+  FileStatus st = recordHelpStatus(sh, sh.helpFile.open(helpFileName(sh), OpenMode::InputOutput));
+  if (!st.ok()) return st;
+  std::memcpy(h.helpWork.data(), sh.sur.helpPrefix().data(), 3);
+  h.helpRecord = h.helpWork;
+  st = recordHelpStatus(sh, sh.helpFile.write(h.helpRecord.data()));
+  if (st.ok()) h.workPage = HelpState::WorkPage::Read;  // the record is the page shown now
+  if (st.first() != '2') return st;
+  if (h.workPage != HelpState::WorkPage::Unread) {
+    h.helpRecord = h.helpWork;
+    st = recordHelpStatus(sh, sh.helpFile.rewrite(h.helpRecord.data()));
+    if (st.first() != '2') return st;
+  }
+  notUpdated(sh);
+  return st;
+}
+
+// LOCK-TEST on the status of the step that failed: ERROR-CODE is taken from that status
+// alone, so the code of an older report decides nothing. The code is left as it was when
+// the status is no lock (the report that follows sets it as the message table says).
+bool busy(Shell& sh, const FileStatus& failed) {
+  const Digits<3> before = sh.fe.errorCode;
+  sh.fe.errorCode = "000";
+  setErrorMessage(sh, StatusPair{failed.c[0], failed.c[1]});
+  lockTest(sh);
+  if (sh.conditionFlag != 0) sh.fe.errorCode = before;
+  return sh.conditionFlag == 0;
+}
+
+// Line 24 while the save waits for another user: the message of the status, the file, and
+// the round that comes next; shown at once, then the pause.
+void showSaveWait(Shell& sh, int nextRound) {
+  std::string text = sh.fe.errorText.str() + " " + helpFileName(sh) + ", reintento " + std::to_string(nextRound) +
+                     " de " + std::to_string(kHelpSaveRounds);
+  clearLine24(sh, 79);
+  sh.rt.screen.display(24, 1, text, Rendering::Plain);
+  sh.rt.present();
+  std::this_thread::sleep_for(std::chrono::milliseconds(kHelpSavePauseMilliseconds));
 }
 
 }  // namespace
@@ -32,34 +80,29 @@ FileStatus recordHelpStatus(Shell& sh, const FileStatus& st) {
 
 std::string helpFileName(Shell& sh) { return std::string(upToFirstSpace(sh.sur.helpFileName().view())); }
 
-void rewriteHelp(Shell& sh) {
-  HelpState& h = sh.help;
-  for (int round = 1;; ++round) {
-    checked(sh, sh.helpFile.close());
-    checked(sh, sh.helpFile.open(helpFileName(sh), OpenMode::InputOutput));
-    std::memcpy(h.helpWork.data(), sh.sur.helpPrefix().data(), 3);
-    h.helpRecord = h.helpWork;
-    FileStatus st = recordHelpStatus(sh, sh.helpFile.write(h.helpRecord.data()));
-    if (isErrorClass(st)) {
-      unosec(sh);
-    } else if (st.first() == '2') {
-      h.helpRecord = h.helpWork;
-      st = recordHelpStatus(sh, sh.helpFile.rewrite(h.helpRecord.data()));
-      if (isErrorClass(st))
-        unosec(sh);
-      else if (st.first() == '2')
-        notUpdated(sh);
-    }
-    lockTest(sh);
-    if (sh.conditionFlag != 0) break;
-    sh.fe.errorCode = "000";
-    if (round >= kHelpSaveRounds) {
-      // Still busy after every round: the page stays unsaved, and the user is told so.
-      notUpdated(sh);
-      break;
-    }
+FileStatus readHelpRecord(Shell& sh) {
+  if (!sh.helpFile.isOpen()) {
+    const FileStatus st = recordHelpStatus(sh, sh.helpFile.open(helpFileName(sh), OpenMode::Input));
+    if (!st.ok()) return st;
   }
-  checked(sh, sh.helpFile.close());
+  return recordHelpStatus(sh, sh.helpFile.read(sh.help.helpRecord.data()));
+}
+
+void rewriteHelp(Shell& sh) {
+  FileStatus failed;
+  bool waited = false;
+  for (int round = 1;; ++round) {
+    failed = saveRound(sh);
+    if (!isErrorClass(failed) || !busy(sh, failed)) break;
+    sh.fe.errorCode = "000";
+    if (round == kHelpSaveRounds) break;
+    showSaveWait(sh, round + 1);
+    waited = true;
+  }
+  if (waited) clearLine24(sh, 79);
+  // Not saved: the box gives the status of the step that failed (the table's entry holds it).
+  if (isErrorClass(failed)) unosec(sh, kHelpEntry);
+  if (sh.helpFile.isOpen()) checked(sh, sh.helpFile.close());
   checked(sh, sh.helpFile.open(helpFileName(sh), OpenMode::Input));
 }
 

@@ -15,7 +15,9 @@
 // moment loses nothing that was reported written. Between calls the file holds no lock. A
 // read batch is one read transaction around several keyed reads (a write inside it first ends
 // the batch's transaction and starts a new one afterwards, so the write is committed when it
-// returns). A lock held by another process is waited for kBusyMilliseconds at most.
+// returns). A lock held by another process is waited for: each call tries again with growing
+// pauses until kLockWaitMilliseconds (indexed.h) have passed since it began, and only then
+// reports the file or the record busy.
 // An input open uses a connection that may roll back a journal left by a killed writer but
 // refuses every change (query_only).
 //
@@ -51,8 +53,11 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "files.h"
 #include "text.h"
@@ -60,7 +65,6 @@
 namespace vantm {
 namespace {
 
-constexpr int kBusyMilliseconds = 20;
 constexpr int kApplicationId = 0x56414E54;
 constexpr const char* kFormat = "vantm-indexed-1";
 
@@ -114,6 +118,9 @@ struct IndexedFile::Impl {
   sqlite3_stmt* commitStmt = nullptr;
   OpenMode mode = OpenMode::Input;
   bool batch = false;
+  int lockWaitMs = kLockWaitMilliseconds;
+  // When the call under way gives up waiting for another process's lock.
+  std::chrono::steady_clock::time_point lockDeadline;
 
   Impl(const DosNames& n, std::size_t len, std::size_t off, std::size_t klen)
       : names(n), recordLength(len), keyOffset(off), keyLength(klen) {}
@@ -121,6 +128,20 @@ struct IndexedFile::Impl {
   bool layoutValid() const { return recordLength > 0 && keyLength > 0 && keyOffset + keyLength <= recordLength; }
 
   int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+  // Every call that may meet another process's lock starts its own wait.
+  void startLockWait() { lockDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs); }
+
+  // SQLite's busy handler: the lock is tried again after a pause of 2^count ms (at most
+  // kLockRetryMaxMilliseconds, never past the deadline) until the call's deadline.
+  static int waitForLock(void* self, int count) {
+    const auto* impl = static_cast<const Impl*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= impl->lockDeadline) return 0;
+    const int pauseMs = count >= 7 ? kLockRetryMaxMilliseconds : std::min(1 << count, kLockRetryMaxMilliseconds);
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(pauseMs), impl->lockDeadline - now));
+    return 1;
+  }
 
   void shut() {
     sqlite3_finalize(readStmt);
@@ -198,6 +219,7 @@ struct IndexedFile::Impl {
 
   FileStatus open(std::string_view name, OpenMode m) {
     if (db != nullptr) return st("41");
+    startLockWait();
     if (!layoutValid()) return FileStatus::error(180);
     std::string path = names.resolve(name);
     if (upToFirstSpace(name).empty()) return m == OpenMode::Output ? st("30") : st("35");
@@ -216,7 +238,7 @@ struct IndexedFile::Impl {
       return rc == SQLITE_CANTOPEN ? st("37") : statusOf(rc, Phase::Open);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyMilliseconds);
+    sqlite3_busy_handler(db, &Impl::waitForLock, this);
     if (m != OpenMode::Input && sqlite3_db_readonly(db, "main") == 1) {
       shut();
       return st("37");
@@ -277,6 +299,7 @@ struct IndexedFile::Impl {
   FileStatus read(char* record) {
     if (db == nullptr) return FileStatus::error(2);
     if (mode == OpenMode::Output) return st("47");
+    startLockWait();
     sqlite3_bind_blob(readStmt, 1, keyOf(record), static_cast<int>(keyLength), SQLITE_STATIC);
     int rc = sqlite3_step(readStmt);
     FileStatus result;
@@ -301,6 +324,7 @@ struct IndexedFile::Impl {
   }
 
   FileStatus change(sqlite3_stmt* stmt, const char* record, bool insert) {
+    startLockWait();
     suspendBatch();
     sqlite3_bind_blob(stmt, 1, keyOf(record), static_cast<int>(keyLength), SQLITE_STATIC);
     sqlite3_bind_blob(stmt, 2, record, static_cast<int>(recordLength), SQLITE_STATIC);
@@ -354,14 +378,18 @@ FileStatus IndexedFile::rewrite(const char* record) {
 
 bool IndexedFile::isOpen() const { return impl_->db != nullptr; }
 
+void IndexedFile::setLockWait(int milliseconds) { impl_->lockWaitMs = std::max(0, milliseconds); }
+
 void IndexedFile::beginReadBatch() {
   if (impl_->db == nullptr || impl_->batch) return;
+  impl_->startLockWait();
   if (impl_->run(impl_->beginStmt) == SQLITE_OK) impl_->batch = true;
 }
 
 void IndexedFile::endReadBatch() {
   if (impl_->db == nullptr || !impl_->batch) return;
   impl_->batch = false;
+  impl_->startLockWait();
   if (!sqlite3_get_autocommit(impl_->db) && impl_->run(impl_->commitStmt) != SQLITE_OK) impl_->exec("ROLLBACK");
 }
 

@@ -27,6 +27,12 @@ struct FileStatus {
 
 enum class OpenMode : std::uint8_t { Input, Output, InputOutput };
 
+// How long one call waits for a lock that another process holds on the file before it reports
+// the file (9/65, at an open) or the record (9/68) busy. It tries again after pauses that grow
+// from 1 ms to kLockRetryMaxMilliseconds, so a lock let go is taken within that pause.
+inline constexpr int kLockWaitMilliseconds = 5000;
+inline constexpr int kLockRetryMaxMilliseconds = 100;
+
 class IndexedFile {
  public:
   // recordLength characters; the key is keyLength characters from keyOffset (from 0).
@@ -43,6 +49,10 @@ class IndexedFile {
   FileStatus write(const char* record);
   FileStatus rewrite(const char* record);
   bool isOpen() const;
+
+  // The longest wait of each call for another process's lock (kLockWaitMilliseconds unless
+  // set; tests and benchmarks shorten it). Takes effect from the next call.
+  void setLockWait(int milliseconds);
 
   // Keyed reads of one menu level inside one read transaction.
   void beginReadBatch();

@@ -70,6 +70,7 @@ ScriptedConsole& ScriptedConsole::then(std::function<void(const ScreenMemory&)> 
 void ScriptedConsole::present(const ScreenMemory& screen) {
   frame_ = screen;
   ++presents_;
+  if (watch_) watch_(frame_);
 }
 
 void ScriptedConsole::advance(std::int64_t tenths) {

@@ -6,6 +6,7 @@
 //   con.type("ab").enter().fkey(fkey::F1).special(skey::Down).click(row, col).timeout()
 //      .wait(600)                       // a minute passes with no key
 //      .then([&] { /* look at con.lastFrame() */ });
+//   con.watch([&](const ScreenMemory& frame) { /* every frame presented */ });
 //
 // read(t) plays the script from where it stands:
 // - a key item is returned as it is;
@@ -51,6 +52,9 @@ class ScriptedConsole final : public Console {
   ScriptedConsole& wait(std::int64_t tenths);
   ScriptedConsole& then(std::function<void()> fn);
   ScriptedConsole& then(std::function<void(const ScreenMemory& lastFrame)> fn);
+  // Runs fn with every frame presented from now on (a wait that shows it waits presents its
+  // screen with no key read).
+  void watch(std::function<void(const ScreenMemory& frame)> fn) { watch_ = std::move(fn); }
 
   // Console.
   void present(const ScreenMemory& screen) override;
@@ -94,6 +98,7 @@ class ScriptedConsole final : public Console {
   int resumes_ = 0;
   std::vector<std::string> log_;
   std::vector<int> timeouts_;
+  std::function<void(const ScreenMemory&)> watch_;
 };
 
 }  // namespace vantm

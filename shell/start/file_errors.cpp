@@ -1,5 +1,6 @@
-// File errors and index recovery: the message table, the report box over "STATUS.SIF", and
-// the rebuild batch file "RECONS.BAT" written after a damaged index.
+// File errors and index recovery: the message table, the report box over "STATUS.SIF" of the
+// file whose operation has just failed, and the rebuild batch file "RECONS.BAT" written after
+// a damaged index.
 #include "start/file_errors.h"
 
 #include <string>
@@ -114,54 +115,52 @@ Text<80> rebuildLine(Shell& sh, int entry) {
   return Text<80>(line);
 }
 
-void unosec(Shell& sh) { dec10(sh); }
+void unosec(Shell& sh, int entry) { dec10(sh, entry); }
 
-void dec10(Shell& sh) {
+void dec10(Shell& sh, int entry) {
   FileErrorState& fe = sh.fe;
-  for (int i = 1; i <= 40; ++i) {
-    fe.statusWork = fe.entry(i);
-    if (fe.statusWork[0] == '0') continue;
-    fe.errorIndex = static_cast<std::uint8_t>(i);
+  if (entry < 1 || entry > 40) return;
+  fe.statusWork = fe.entry(entry);
+  if (fe.statusWork[0] == '0') return;
+  fe.errorIndex = static_cast<std::uint8_t>(entry);
 
-    fe.errorClass = fe.statusWork[0];
-    setErrorMessage(sh, fe.statusWork);
+  fe.errorClass = fe.statusWork[0];
+  setErrorMessage(sh, fe.statusWork);
 
-    sh.slots.cellCount = 1920;
-    sh.slots.screenOriginRow = 0;
-    sh.slots.screenOriginCol = 0;
-    openWin(sh);
+  sh.slots.cellCount = 1920;
+  sh.slots.screenOriginRow = 0;
+  sh.slots.screenOriginCol = 0;
+  openWin(sh);
 
-    fe.errorFile = sh.sur.fileName(static_cast<std::size_t>(i)).view();
-    showSif(sh, "STATUS.SIF");
-    fillErrorRecord(sh);
-    displayErrorRecord(sh);
+  fe.errorFile = sh.sur.fileName(static_cast<std::size_t>(entry)).view();
+  showSif(sh, "STATUS.SIF");
+  fillErrorRecord(sh);
+  displayErrorRecord(sh);
 
-    sh.callStatus = static_cast<std::uint16_t>(readKeyboardChar(sh.rt, sh.m.answer));
+  sh.callStatus = static_cast<std::uint16_t>(readKeyboardChar(sh.rt, sh.m.answer));
 
-    if (fe.errorCode == "041" || fe.errorCode == "043") {
-      // A damaged index: offer to rebuild it.
-      sh.m.answer = 'S';
-      showSif(sh, "REBUILD.SIF");
-      EntrySpec at;
-      at.line = 14;
-      at.col = 40;
-      sh.rt.screen.setCursor(14, 40);
-      {
-        // The question waits for its answer: with the menus' idle time-out an unanswered
-        // question would go on with the preset "S" and end the run.
-        NoEntryTimeout noTimeout(sh.rt);
-        sh.in.keyStatus = acceptField(sh.rt, &sh.m.answer, 1, at);
-      }
-      fe.batchLine = rebuildLine(sh, i);
-      if (sh.m.answer == 's' || sh.m.answer == 'S') {
-        writeRebuildBatch(sh);
-        throw ShellEnd(sh.callStatus);
-      }
+  if (fe.errorCode == "041" || fe.errorCode == "043") {
+    // A damaged index: offer to rebuild it.
+    sh.m.answer = 'S';
+    showSif(sh, "REBUILD.SIF");
+    EntrySpec at;
+    at.line = 14;
+    at.col = 40;
+    sh.rt.screen.setCursor(14, 40);
+    {
+      // The question waits for its answer: with the menus' idle time-out an unanswered
+      // question would go on with the preset "S" and end the run.
+      NoEntryTimeout noTimeout(sh.rt);
+      sh.in.keyStatus = acceptField(sh.rt, &sh.m.answer, 1, at);
     }
-
-    closeWin(sh);
-    return;
+    fe.batchLine = rebuildLine(sh, entry);
+    if (sh.m.answer == 's' || sh.m.answer == 'S') {
+      writeRebuildBatch(sh);
+      throw ShellEnd(sh.callStatus);
+    }
   }
+
+  closeWin(sh);
 }
 
 }  // namespace vantm

@@ -9,11 +9,13 @@ namespace vantm {
 // Copies a file status into entry n (1-42) of the file-status table.
 void recordStatus(Shell& sh, int entry, const FileStatus& st);
 
-// UNOSEC: reports the first file in error (entries 1-40 in table order) through DEC-10 and
-// returns; after "S" to the rebuild question it writes RECONS.BAT and ends the run (throws
-// ShellEnd with CALL-STATUS).
-void unosec(Shell& sh);
-void dec10(Shell& sh);
+// UNOSEC: reports, through DEC-10, the file of entry n (1-40) of the table, whose operation
+// has just failed and left its status there, and returns; after "S" to the rebuild question
+// it writes RECONS.BAT and ends the run (throws ShellEnd with CALL-STATUS). The report is
+// the status of that operation: an older entry of another file still in error (a record
+// that was not found, say) decides nothing. An entry that holds no error shows nothing.
+void unosec(Shell& sh, int entry);
+void dec10(Shell& sh, int entry);
 
 // The rebuild line for entry n of the file-name table (BATCH-LINE, 80 characters).
 Text<80> rebuildLine(Shell& sh, int entry);

@@ -1,6 +1,5 @@
-// A parameter file that is missing or not one of ours: each failed operation is reported in
-// the file-error box, nothing on disk is overwritten, and the menu goes on with its built-in
-// applications.
+// A parameter file that is missing or not one of ours: its open is reported in the file-error
+// box, nothing on disk is overwritten, and the menu goes on with its built-in applications.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,20 +31,19 @@ class BadParams : public ::testing::Test, public ShellFixture {
   bool reachedMenu = false;
 };
 
-TEST_F(BadParams, AMissingFileIsReportedThenEveryReadInTurnAndTheMenuGoesOn) {
+// The open's report stands for the file: its records are not read one by one into a box
+// each ("Archivo no abierto" twelve times).
+TEST_F(BadParams, AMissingFileIsReportedOnceAndTheMenuGoesOn) {
   console.then([this] {
     EXPECT_EQ(line(15, 23, 23), "3");
     EXPECT_EQ(line(16, 23, 42), "Arch. no encontrado_");
     EXPECT_EQ(line(17, 23, 52), "PARAMET" + std::string(23, ' '));
     EXPECT_EQ(attr(16, 23), 0x07);
   });
-  console.type("x").then([this] {
-    EXPECT_EQ(line(15, 23, 29), "9   002");
-    EXPECT_EQ(line(16, 23, 42), "Archivo no abierto__");
-  });
-  answerBoxes(12);  // "PERCO" and the eleven applications entries
+  answerBoxes(1);
   run();
   EXPECT_TRUE(reachedMenu);
+  EXPECT_EQ(console.remaining(), 0u);
   EXPECT_EQ(sh.m.idleTimeout, "000900");
   EXPECT_EQ(line(4, 3, 18), " Terceros       ");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "MAEHEL"));  // the help file made empty
@@ -58,7 +56,7 @@ TEST_F(BadParams, AFileThatIsNotOursIsReportedAndLeftAsItWas) {
     EXPECT_EQ(line(15, 23, 29), "9   180");
     EXPECT_EQ(line(16, 23, 42), "Archivo mal formado_");
   });
-  answerBoxes(13);
+  answerBoxes(1);
   run();
   EXPECT_TRUE(reachedMenu);
   EXPECT_EQ(dir.read("PARAMET"), text);

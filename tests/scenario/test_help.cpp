@@ -5,18 +5,22 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <functional>
 #include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "apps/params.h"
 #include "help/help.h"
 #include "help/help_save.h"
 #include "input/key_eval.h"
 #include "menu/menu_loop.h"
 #include "start/startup.h"
 #include "support/fixture.h"
+#include "support/other_user.h"
 #include "support/paramet.h"
 
 namespace vantm::test {
@@ -394,44 +398,159 @@ TEST_F(Help, HelpFromTheEditorLeavesTheEditedPageItsOwn) {
   EXPECT_EQ(sh.help.viewerDepth, 0);
 }
 
-// Another connection holds the write lock for the whole save: every round finds the record
-// busy, and after the last round the page stays unsaved with "No actualiza" on line 24.
-TEST_F(Help, ASaveThatStaysBusyGivesUp) {
-  install({HelpPage{"HMET", "0000", {"Texto"}}});
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(rt.names.resolve("MAEHEL").c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM records;", nullptr, nullptr, nullptr), SQLITE_OK);
-  sh.help.helpWork = HelpPage{"HMET", "0000", {"Cambiado"}}.record();
-  // One key for each report of the busy record, then one for "No actualiza".
-  for (int i = 0; i < kHelpSaveRounds; ++i) console.type("x");
-  console.then([&] {
-    EXPECT_EQ(line(24, 1, 12), "No actualiza");
-    EXPECT_EQ(sh.fe.errorCode, "000");
-  });
-  console.type("x").type("extra");
-  rewriteHelp(sh);
-  EXPECT_EQ(console.remaining(), 5u);
-  EXPECT_EQ(line(24, 1, 79), std::string(79, ' '));
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  EXPECT_TRUE(sh.helpFile.isOpen());
-  EXPECT_EQ(textLine(stored("HMET"), 1), padded("Texto", 78));
+// ---- another user on the same help file -------------------------------------------------------
+
+// Every record of the help file, key and bytes, as another program sees it.
+std::vector<std::string> allRecords(const std::filesystem::path& file) {
+  std::vector<std::string> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT record FROM records ORDER BY key", -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW)
+        out.emplace_back(static_cast<const char*>(sqlite3_column_blob(st, 0)), static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
 }
 
-// A record busy for one round only: the save runs again and goes through.
-TEST_F(Help, ASaveRunsAgainWhileTheRecordIsBusy) {
+// Another process holds the whole help file for a second while the page is saved: the save
+// waits it out, and the page is stored with no box (a box would take the Esc and leave the
+// viewer waiting).
+TEST_F(Help, ASaveDuringAnotherUsersLockOfASecondIsStoredWithNoBox) {
   install({HelpPage{"HMET", "0000", {"Texto"}}});
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(rt.names.resolve("MAEHEL").c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM records;", nullptr, nullptr, nullptr), SQLITE_OK);
-  sh.help.helpWork = HelpPage{"HMET", "0000", {"Cambiado"}}.record();
-  // The key that closes the report of the busy record also frees the file.
-  console.then([&] { sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr); }).type("x");
-  rewriteHelp(sh);
-  sqlite3_close(other);
-  EXPECT_EQ(console.remaining(), 0u);
-  EXPECT_EQ(textLine(stored("HMET"), 1), padded("Cambiado", 78));
+  std::optional<OtherWriter> other;
+  console.fkey(fkey::F2).type("Nuevo").then([&] {
+    other.emplace(dir.path() / "MAEHEL");
+    other->releaseAfter(1000);
+  });
+  endEdit();
+  console.fkey(fkey::Esc);
+  ASSERT_TRUE(viewPage("HMET", "0000"));
+  EXPECT_EQ(textLine(stored("HMET"), 1), padded("Nuevo", 78));
   EXPECT_EQ(sh.fe.entry(kHelpEntry), (StatusPair{'0', '0'}));
+  EXPECT_TRUE(sh.helpFile.isOpen());
+}
+
+// A lock held past every round: the save retries by itself, saying so on line 24, then
+// reports the status of the step that failed for the help file, once; the page stays as it
+// was, and the help file is read again once the other user lets go.
+TEST_F(Help, ASaveThatStaysBusyRetriesByItselfThenReportsItsStatus) {
+  install({HelpPage{"HMET", "0000", {"Texto"}}, HelpPage{"HMET", "0001", {"Pagina uno"}}});
+  sh.helpFile.setLockWait(100);
+  std::vector<std::string> waits;
+  console.watch([&](const ScreenMemory& f) {
+    const std::string l24 = f.lineText(24, 1, 79);
+    if (l24.find("reintento") != std::string::npos && (waits.empty() || waits.back() != l24)) waits.push_back(l24);
+  });
+  std::vector<std::string> boxes;
+  auto box = [&](const ScreenMemory& f) { boxes.push_back(f.lineText(15, 23, 29) + " " + f.lineText(16, 23, 42) + " " + f.lineText(17, 23, 29)); };
+  std::optional<OtherWriter> other;
+  console.fkey(fkey::F2).type("Cambiado").then([&] { other.emplace(dir.path() / "MAEHEL"); });
+  endEdit();
+  // The save's report, then the report of the open for reading that follows it.
+  console.then(box).type("x").then(box).type("x").then([&] {
+    EXPECT_EQ(text(1), padded("Cambiado", 72));  // the edited text stays on the screen
+    other.reset();
+  });
+  console.fkey(fkey::PageDown).then([&] { EXPECT_EQ(text(1), padded("Pagina uno", 72)); }).fkey(fkey::Esc);
+  ASSERT_TRUE(viewPage("HMET", "0000"));
+
+  ASSERT_EQ(waits.size(), static_cast<std::size_t>(kHelpSaveRounds - 1));
+  EXPECT_EQ(waits.front(), padded("Archivo ocupado_____ MAEHEL, reintento 2 de " + std::to_string(kHelpSaveRounds), 79));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"9   065 Archivo ocupado_____ MAEHEL ", "9   065 Archivo ocupado_____ MAEHEL "}));
+  EXPECT_EQ(textLine(stored("HMET"), 1), padded("Texto", 78));
+  EXPECT_TRUE(sh.helpFile.isOpen());
+  EXPECT_EQ(console.remaining(), 0u);
+}
+
+// On the demo installation the start-up leaves the parameter file's entry at "23" (records of
+// the applications menu that are not there). A help save that meets another user's lock is
+// still about the help file: line 24 names it while the save waits, and the page is stored
+// once the lock goes, with no box.
+TEST_F(Help, OnTheDemoABusySaveNamesTheHelpFileAndRetries) {
+  const std::filesystem::path demo = std::filesystem::path(VANTM_TEST_BINARY_DIR) / "demo-install";
+  ASSERT_TRUE(std::filesystem::exists(demo / "PARAMET")) << "build the demo installation first";
+  std::filesystem::copy(demo, dir.path(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  sh.sur = defaultStartupRecord();
+  setTeclas(sh);
+  cargaParametros(sh);
+  ASSERT_EQ(sh.fe.entry(kParametEntry), (StatusPair{'2', '3'}));
+  ASSERT_TRUE(sh.helpFile.isOpen());
+  sh.helpFile.setLockWait(200);
+
+  std::optional<OtherWriter> other;
+  std::string wait;
+  console.watch([&](const ScreenMemory& s) {
+    if (other && s.lineText(24, 1, 79).find("reintento") != std::string::npos) {
+      wait = s.lineText(24, 1, 79);
+      other.reset();  // the other user lets go while the save waits
+    }
+  });
+  sh.help.helpWork = HelpPage{"HMEU", "0000", {"Guardada por otro usuario"}}.record();
+  sh.help.workPage = HelpState::WorkPage::Read;
+  other.emplace(dir.path() / "MAEHEL");
+  rewriteHelp(sh);
+  EXPECT_EQ(wait.substr(0, 27), "Archivo ocupado_____ MAEHEL");
+  EXPECT_EQ(console.remaining(), 0u);
+  IndexedFile check(rt.names, 490, 3, 52);
+  ASSERT_TRUE(check.open("MAEHEL", OpenMode::Input).ok());
+  std::string r = HelpPage{"HMEU", "0000", {}}.record();
+  ASSERT_TRUE(check.read(r.data()).ok());
+  EXPECT_EQ(textLine(r, 1), padded("Guardada por otro usuario", 78));
+  EXPECT_EQ(sh.fe.entry(kHelpEntry), (StatusPair{'0', '0'}));
+}
+
+// A page read refused by a lock longer than the wait: the viewer keeps the page it showed,
+// heading and text, and F2 and the save of it leave every record of the file as it was.
+TEST_F(Help, AReadRefusedByALockKeepsThePageAndTheSaveChangesNothing) {
+  // Records as a save of this run writes them: its prefix (spaces), lines of 72 characters.
+  install({HelpPage{"HMET", "0000", {"Pagina cero"}}, HelpPage{"HMET", "0001", {"Pagina uno"}}});
+  const auto before = allRecords(dir.path() / "MAEHEL");
+  ASSERT_EQ(before.size(), 2u);
+  sh.helpFile.setLockWait(100);
+  std::optional<OtherWriter> other;
+  console.then([&] { other.emplace(dir.path() / "MAEHEL"); }).fkey(fkey::PageDown);
+  console.then([&] {
+    EXPECT_EQ(line(15, 23, 29), "9   068");
+    other.reset();
+  }).type("x");
+  console.then([&] {
+    EXPECT_EQ(heading(), head("HMET", "00"));
+    EXPECT_EQ(text(1), padded("Pagina cero", 72));
+  });
+  console.fkey(fkey::F2);
+  endEdit();
+  console.fkey(fkey::Esc);
+  ASSERT_TRUE(viewPage("HMET", "0000"));
+  EXPECT_EQ(allRecords(dir.path() / "MAEHEL"), before);
+  EXPECT_EQ(console.remaining(), 0u);
+}
+
+// The first read of a viewer refused: an empty page under the asked-for heading, which the
+// save may add as a new page but never writes over the record it could not read.
+TEST_F(Help, AFirstReadRefusedShowsAnEmptyPageThatIsNeverWrittenOverTheRecord) {
+  install({HelpPage{"HMET", "0000", {"Pagina cero"}}});
+  const auto before = allRecords(dir.path() / "MAEHEL");
+  sh.helpFile.setLockWait(100);
+  sh.help.helpWork = HelpPage{"HMEU", "0003", {"Pagina de otro tema"}}.record();  // an earlier viewer's page
+  std::optional<OtherWriter> other(std::in_place, dir.path() / "MAEHEL");
+  console.then([&] { other.reset(); }).type("x");
+  console.then([&] {
+    EXPECT_EQ(heading(), head("HMET", "00"));
+    EXPECT_EQ(text(1), std::string(72, ' '));
+  });
+  console.fkey(fkey::F2).type("Escrito encima");
+  endEdit();
+  console.then([&] { EXPECT_EQ(line(24, 1, 12), "No actualiza"); }).type("x");
+  console.fkey(fkey::Esc);
+  sh.m.barMenu = "01";
+  sh.sur.lastAppLetter().set("T");
+  ASSERT_TRUE(view());
+  EXPECT_EQ(allRecords(dir.path() / "MAEHEL"), before);
+  EXPECT_EQ(console.remaining(), 0u);
 }
 
 // ---- the index --------------------------------------------------------------------------------

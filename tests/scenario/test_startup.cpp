@@ -6,7 +6,9 @@
 #include <string>
 
 #include "start/startup.h"
+#include "menu/menu_loop.h"
 #include "support/fixture.h"
+#include "support/other_user.h"
 #include "support/paramet.h"
 
 namespace vantm::test {
@@ -97,6 +99,22 @@ TEST_F(Startup, TheSecondEntryPointClosesTheFilesAndReturnsTheLastStatus) {
   EXPECT_EQ(vantmClose(sh), 3);
   EXPECT_FALSE(sh.paramet.isOpen());
   EXPECT_FALSE(sh.helpFile.isOpen());
+}
+
+// Another user holds the parameter file for a second as the shell starts: the start waits it
+// out, with no box (the menu's wait is the first key read), and the applications come from
+// the file.
+TEST_F(Startup, AParameterFileLockedForASecondIsWaitedOut) {
+  writeParamet(rt.names, "PARAMET", {ParamRecord("PERCO").packed(73, 30), ParamRecord("Z2A01").at(20, "Mi aplicacion").at(100, "MMI0")});
+  bool reachedMenu = false;
+  sh.menuTrace = [&](MenuStep s) { reachedMenu |= s == MenuStep::AccPopup; };
+  OtherWriter other(dir.path() / "PARAMET");
+  other.releaseAfter(1000);
+  run();
+  EXPECT_TRUE(reachedMenu);
+  EXPECT_EQ(sh.m.applicationItems[0].str(), Text<16>("Mi aplicacion").str());
+  EXPECT_EQ(sh.m.idleTimeout, "000300");
+  EXPECT_TRUE(sh.paramet.isOpen());
 }
 
 }  // namespace

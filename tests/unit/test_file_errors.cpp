@@ -108,10 +108,9 @@ TEST(FileErrorReport, StatusesOfTheIndexedFilesReachTheBox) {
   std::vector<std::string> shown;
   auto look = [&](const ScreenMemory& s) { shown.push_back(s.lineText(15, 23, 23) + s.lineText(16, 23, 42) + s.lineText(17, 23, 31)); };
   f.console.then(look).type("x");
-  dec10(f.sh);
-  recordStatus(f.sh, kParametEntry, FileStatus{});  // the next operation on the file succeeded
+  dec10(f.sh, kParametEntry);
   f.console.then(look).type("x");
-  dec10(f.sh);
+  dec10(f.sh, kHelpEntry);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], "3Arch. no encontrado_PARAMET  ");
   EXPECT_EQ(shown[1], "9Archivo mal formado_AYUDA.DAT");
@@ -122,19 +121,23 @@ TEST(FileErrorReport, NothingInErrorShowsNothing) {
   ShellFixture f;
   pattern(f.rt.screen);
   const ScreenMemory before = f.rt.screen;
-  f.sh.fe.entry(41) = {'9', '\x29'};  // entries past 40 are not scanned
-  dec10(f.sh);                        // no key is read: the empty script would throw
+  f.sh.fe.entry(41) = {'9', '\x29'};  // entries past 40 are not reported
+  dec10(f.sh, 41);                    // no key is read: the empty script would throw
+  dec10(f.sh, kHelpEntry);            // an entry that holds no error
   EXPECT_EQ(f.rt.screen, before);
   EXPECT_EQ(f.sh.slots.screenSlot, 0);
 }
 
-TEST(FileErrorReport, FirstEntryInErrorIsShownOverTheBoxAndTheScreenComesBack) {
+// The file whose operation has just failed is reported, with its status: an older entry of
+// another file left in error (the parameter file's records not found at start-up) decides
+// neither the box nor ERROR-CODE.
+TEST(FileErrorReport, TheFileThatFailedIsShownOverTheBoxAndTheScreenComesBack) {
   ShellFixture f;
   f.dir.write("STATUS.SIF", sifImage(12, 18, 44, 7, '#', 0x4F));
-  f.sh.sur.fileName(5).set("TERCEROS.DAT");
   f.sh.sur.fileName(16).set("PARAMET");
+  f.sh.sur.fileName(18).set("MAEHEL");
   f.sh.fe.entry(16) = {'2', '3'};
-  f.sh.fe.entry(5) = runtimeError(65);
+  f.sh.fe.entry(18) = runtimeError(65);
   pattern(f.rt.screen);
   const ScreenMemory before = f.rt.screen;
   f.sh.slots.screenSlot = 4;
@@ -145,20 +148,21 @@ TEST(FileErrorReport, FirstEntryInErrorIsShownOverTheBoxAndTheScreenComesBack) {
         shown = true;
         EXPECT_EQ(s.lineText(15, 23, 29), "9###065");
         EXPECT_EQ(s.lineText(16, 23, 42), "Archivo ocupado_____");
-        EXPECT_EQ(s.lineText(17, 23, 52), Text<30>("TERCEROS.DAT").str());
+        EXPECT_EQ(s.lineText(17, 23, 52), Text<30>("MAEHEL").str());
         for (auto [line, col] : {std::pair{15, 23}, {15, 29}, {16, 23}, {16, 42}, {17, 23}, {17, 52}})
           EXPECT_EQ(s.attrAt(line - 1, col - 1), kAttrNormal) << line << "/" << col;
         EXPECT_EQ(s.charAt(14, 24), '#');  // the box frame from STATUS.SIF between the items
         EXPECT_EQ(s.attrAt(14, 24), 0x4F);
       })
       .type("x");
-  dec10(f.sh);
+  unosec(f.sh, kHelpEntry);
 
   EXPECT_TRUE(shown);
-  EXPECT_EQ(f.sh.fe.errorIndex, 5);
+  EXPECT_EQ(f.sh.fe.errorIndex, kHelpEntry);
+  EXPECT_EQ(f.sh.fe.errorCode.str(), "065");
   EXPECT_EQ(f.rt.screen, before);
   EXPECT_EQ(f.sh.slots.screenSlot, 4);
-  EXPECT_EQ(f.sh.fe.entry(5), runtimeError(65));  // the report never resets an entry
+  EXPECT_EQ(f.sh.fe.entry(18), runtimeError(65));  // the report never resets an entry
   EXPECT_EQ(f.console.remaining(), 0u);
 }
 
@@ -174,7 +178,7 @@ TEST(FileErrorReport, MissingStatusImageStillShowsTheFieldsAndWaits) {
     EXPECT_EQ(s.lineText(16, 23, 42), "Fin de archivo______");
     EXPECT_EQ(s.attrAt(14, 24), 0x1F);  // no frame: the screen shows through around the items
   }).enter();
-  dec10(f.sh);
+  dec10(f.sh, 18);
   EXPECT_TRUE(shown);
   EXPECT_EQ(f.sh.callStatus, 0);
 }
@@ -237,7 +241,7 @@ TEST(RebuildStop, WritesTheBatchFileAndEnds) {
     });
     c.answer(f.console);
     try {
-      dec10(f.sh);
+      dec10(f.sh, c.entry);
       ADD_FAILURE() << "the run did not end";
     } catch (const ShellEnd& e) {
       EXPECT_EQ(e.exitCode, c.exitCode);
@@ -257,7 +261,7 @@ TEST(RebuildStop, AnswerNRestoresTheScreenAndTheCallerGoesOn) {
   pattern(f.rt.screen);
   const ScreenMemory before = f.rt.screen;
   f.console.type("x").type("N");
-  dec10(f.sh);
+  dec10(f.sh, 18);
   EXPECT_EQ(f.rt.screen, before);
   EXPECT_EQ(f.sh.slots.screenSlot, 0);
   EXPECT_EQ(f.sh.m.answer, 'N');
@@ -271,11 +275,11 @@ TEST(RebuildStop, NotFoundAfterADamagedIndexAsksAgain) {
   f.dir.write("REBUILD.SIF", sifImage(12, 18, 44, 4, '?', 0x2F));
   f.sh.fe.entry(16) = runtimeError(41);
   f.console.type("x").type("N");
-  dec10(f.sh);
+  dec10(f.sh, 16);
   f.sh.fe.entry(16) = {'3', '5'};
   bool asked = false;
   f.console.type("x").then([&](const ScreenMemory& s) { asked = s.charAt(12, 18) == '?'; }).type("N");
-  dec10(f.sh);
+  dec10(f.sh, 16);
   EXPECT_TRUE(asked);
   EXPECT_EQ(f.sh.fe.errorCode.str(), "041");
   EXPECT_EQ(f.sh.fe.errorText.str(), "Arch. no encontrado_");
@@ -296,7 +300,7 @@ TEST(RebuildStop, BatchFileThatCannotBeWrittenStillEndsTheRun) {
     const int ended = test::withoutWaiting(
         [&] {
           try {
-            dec10(f.sh);
+            dec10(f.sh, 1);
           } catch (const ShellEnd&) {
             return 1;
           }

@@ -16,12 +16,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "files.h"
 #include "support/processes.h"
+#include "support/other_user.h"
 
 namespace vantm {
 namespace {
@@ -298,6 +300,7 @@ TEST_F(IndexedDir, LocksOfAnotherConnection) {
   build(names_, "L", 2);
   IndexedFile f(names_, kLen, 2, 5);
   ASSERT_EQ(show(f.open("L", OpenMode::InputOutput)), "00");
+  f.setLockWait(50);
 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path("L").c_str(), &other), SQLITE_OK);
@@ -314,6 +317,7 @@ TEST_F(IndexedDir, LocksOfAnotherConnection) {
   ASSERT_EQ(sqlite3_exec(other, "ROLLBACK; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_EQ(show(f.read(r.data())), "9/68");
   IndexedFile g(names_, kLen, 2, 5);
+  g.setLockWait(50);
   EXPECT_EQ(show(g.open("L", OpenMode::Input)), "9/65");
   EXPECT_EQ(show(g.open("L", OpenMode::Output)), "9/65");
   EXPECT_FALSE(g.isOpen());
@@ -345,42 +349,75 @@ TEST_F(IndexedDir, AWriteInsideAReadBatchIsCommittedWhenItReturns) {
   EXPECT_EQ(show(f.close()), "00");
 }
 
-// A child process holds a write lock; the parent sees the file and record busy, never a crash,
-// and writes once the child is gone.
-TEST_F(IndexedDir, SecondProcessHoldingAWriteLock) {
+// Another process's lock that is let go within the wait: every kind of call waits it out
+// and succeeds, and nothing the other writer did without committing is seen.
+TEST_F(IndexedDir, ALockOfASecondIsWaitedOutByEveryCall) {
+  build(names_, "W", 2);
+  struct Case {
+    const char* name;
+    std::function<FileStatus(IndexedFile&)> call;
+  };
+  const std::vector<Case> cases = {
+      {"open for input", [](IndexedFile& f) { return f.open("W", OpenMode::Input); }},
+      {"open for input-output", [](IndexedFile& f) { return f.open("W", OpenMode::InputOutput); }},
+      {"read",
+       [](IndexedFile& f) {
+         std::string r = rec("K0001");
+         return f.read(r.data());
+       }},
+      {"write",
+       [](IndexedFile& f) {
+         std::string r = rec("NEW01", "nuevo");
+         return f.write(r.data());
+       }},
+      {"rewrite",
+       [](IndexedFile& f) {
+         std::string r = rec("K0000", "cambiado");
+         return f.rewrite(r.data());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IndexedFile f(names_, kLen, 2, 5);
+    const bool fileOpenFirst = std::string(c.name).rfind("open", 0) != 0;
+    if (fileOpenFirst) ASSERT_EQ(show(f.open("W", OpenMode::InputOutput)), "00");
+    test::OtherWriter other(path("W"));
+    other.releaseAfter(1000);
+    EXPECT_EQ(show(c.call(f)), "00");
+    other.release();
+  }
+  IndexedFile f(names_, kLen, 2, 5);
+  ASSERT_EQ(show(f.open("W", OpenMode::Input)), "00");
+  std::string r = rec("K0000");
+  EXPECT_EQ(show(f.read(r.data())), "00");
+  EXPECT_EQ(r, rec("K0000", "cambiado"));
+  r = rec("K0001");
+  EXPECT_EQ(show(f.read(r.data())), "00");
+  r = rec("NEW01");
+  EXPECT_EQ(show(f.read(r.data())), "00");
+}
+
+// A lock held longer than the wait: the file and the record are reported busy, the calls
+// come back, and the parent writes once the other process has let go.
+TEST_F(IndexedDir, ALockHeldPastTheWaitIsReportedBusy) {
   build(names_, "P", 2);
   IndexedFile f(names_, kLen, 2, 5);
   ASSERT_EQ(show(f.open("P", OpenMode::InputOutput)), "00");
-  int ready[2], go[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open(path("P").c_str(), &db);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN EXCLUSIVE; DELETE FROM records;", nullptr, nullptr, nullptr);
-    char c = rc == SQLITE_OK ? 'y' : 'n';
-    (void)!::write(ready[1], &c, 1);
-    (void)!::read(go[0], &c, 1);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  f.setLockWait(200);
+  test::OtherWriter other(path("P"));
   std::string r = rec("K0000");
   std::string w = rec("NEW01");
   EXPECT_EQ(show(f.read(r.data())), "9/68");
   EXPECT_EQ(show(f.write(w.data())), "9/68");
+  EXPECT_EQ(show(f.rewrite(r.data())), "9/68");
   IndexedFile g(names_, kLen, 2, 5);
+  g.setLockWait(200);
   EXPECT_EQ(show(g.open("P", OpenMode::Input)), "9/65");
-  (void)!::write(go[1], &c, 1);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(show(g.open("P", OpenMode::Output)), "9/65");
+  other.release();
   EXPECT_EQ(show(f.write(w.data())), "00");
   EXPECT_EQ(show(f.read(r.data())), "00");
-  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  EXPECT_EQ(show(g.open("P", OpenMode::Input)), "00");
 }
 
 // A writer killed at a random moment of a loop of writes: every write it had been told was

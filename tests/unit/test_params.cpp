@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "apps/params.h"
 #include "runtime/decimal.h"
 #include "tests/support/fixture.h"
+#include "tests/support/other_user.h"
 
 namespace vantm::test {
 namespace {
@@ -263,25 +265,63 @@ TEST(Carga03, OnlyPresentRecordsFillRows) {
 // After a read error the sub-menu keeps the text of the last record read, the task list a
 // blank row. The file is closed, so every read fails ("9", error 2) and is reported: one key
 // for each report.
-TEST(ParamReadErrors, SubMenuKeepsTheLastTextTaskRowsStayBlank) {
+// Another user holds PARAMET past the lock wait: each load reports it once and leaves its
+// rows blank (never the text of the record read before), and the next load after the lock
+// reads them.
+TEST(ParamReadErrors, ABusyFileIsReportedOncePerLoadAndItsRowsAreBlank) {
   ParamFixture f;
-  f.writeParamet({Rec("Z4TE3").at(20, "Ultimo leido       resto"), Rec("Z3T31").at(20, "Tarea")});
+  f.writeParamet({Rec("Z4TE1").at(20, "Clientes"), Rec("Z4TE3").at(20, "Ultimo leido       resto"),
+                  Rec("Z3T31").at(20, "Tarea")});
   f.openParamet();
+  f.sh.paramet.setLockWait(100);
   std::memcpy(f.sh.par.paramWork.data(), "Z4TE3", 5);
   ASSERT_TRUE(readParamet(f.sh).ok());
-  ASSERT_TRUE(f.sh.paramet.close().ok());
-  f.console.type(std::string(16, 'x'));
-
   f.sh.m.chosenAppCode = "TE0";
-  cargaMenu2(f.sh);
-  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(f.sh.m.subTexts[i].str(), "Ultimo leido       ") << i + 1;
-  EXPECT_EQ(f.sh.fe.entry(kParametEntry)[0], '9');
-
   f.sh.sur.lastAppLetter().set("T");
   f.sh.sur.lastSubItem().set("03");
+
+  std::vector<std::string> boxes;
+  auto box = [&](const ScreenMemory& s) { boxes.push_back(s.lineText(15, 23, 29) + " " + s.lineText(17, 23, 29)); };
+  f.console.then(box).type("x").then(box).type("x");
+  {
+    OtherWriter other(f.dir.path() / "PARAMET");
+    cargaMenu2(f.sh);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_TRUE(f.sh.m.subTexts[i].blank()) << i + 1;
+    carga03(f.sh);
+    for (const auto& r : f.sh.m.taskRows) EXPECT_TRUE(r.blank());
+  }
+  EXPECT_EQ(boxes, (std::vector<std::string>{"9   068 PARAMET", "9   068 PARAMET"}));
+  EXPECT_EQ(f.console.remaining(), 0u);
+
+  cargaMenu2(f.sh);
+  EXPECT_EQ(f.sh.m.subTexts[0].str(), Text<19>("Clientes").str());
+  EXPECT_TRUE(f.sh.m.subTexts[1].blank());
   carga03(f.sh);
-  for (const auto& r : f.sh.m.taskRows) EXPECT_TRUE(r.blank());
-  EXPECT_EQ(f.console.remaining(), 0u);  // sixteen reports, one key each
+  EXPECT_EQ(f.sh.m.taskRows[0].str().substr(0, 5), "Tarea");
+}
+
+// PARAMET closed (its open failed at start-up, or after a module) is opened again by the next
+// load, the editor's record included; a file that still cannot be opened is reported once.
+TEST(ParamReadErrors, AClosedFileIsOpenedAgainAtItsNextUse) {
+  ParamFixture f;
+  f.writeParamet({Rec("Z4TE1").at(20, "Clientes"), Rec("Z3T31").at(20, "Tarea")});
+  f.sh.m.chosenAppCode = "TE0";
+  f.sh.sur.lastAppLetter().set("T");
+  f.sh.sur.lastSubItem().set("03");
+  ASSERT_FALSE(f.sh.paramet.isOpen());
+  cargaMenu2(f.sh);
+  EXPECT_EQ(f.sh.m.subTexts[0].str(), Text<19>("Clientes").str());
+  ASSERT_TRUE(f.sh.paramet.close().ok());
+  carga03(f.sh);
+  EXPECT_EQ(f.sh.m.taskRows[0].str().substr(0, 5), "Tarea");
+  EXPECT_TRUE(f.sh.paramet.isOpen());
+
+  ASSERT_TRUE(f.sh.paramet.close().ok());
+  std::filesystem::remove(f.dir.path() / "PARAMET");
+  f.console.then([&](const ScreenMemory& s) { EXPECT_EQ(s.lineText(15, 23, 23), "3"); }).type("x");
+  cargaMenu2(f.sh);
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_TRUE(f.sh.m.subTexts[i].blank()) << i + 1;
+  EXPECT_EQ(f.console.remaining(), 0u);
 }
 
 }  // namespace
