@@ -128,7 +128,8 @@ bool chainProg(Shell& sh) {
   if (t.taskText.blank()) return false;
   if (t.taskText == std::string_view("No disponible                 ")) return false;
 
-  recordParamStatus(sh, sh.paramet.close());
+  // A file whose open failed is not open: there is nothing to close (and nothing to report).
+  if (sh.paramet.isOpen()) recordParamStatus(sh, sh.paramet.close());
 
   StartupRecord& sur = sh.sur;
   sur.printerAux() = sur.printerAuxNew();

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -403,6 +404,16 @@ int ByteFiles::writeFile(const FileHandle& h, std::uint64_t offset, std::uint32_
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) - count) return kFileBadArgument;
   if (count > 0 && buffer == nullptr) return kFileBadArgument;
   if (!writeAll(it->second, buffer, count, static_cast<off_t>(offset))) return resultOfErrno(errno);
+  return kFileOk;
+}
+
+int ByteFiles::lockFile(const FileHandle& h) {
+  auto it = fds_.find(handleValue(h));
+  if (it == fds_.end()) return kFileBadArgument;
+  while (::flock(it->second, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? kFileDenied : resultOfErrno(errno);
+  }
   return kFileOk;
 }
 

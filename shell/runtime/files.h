@@ -115,6 +115,10 @@ class ByteFiles {
   int readFile(const FileHandle& h, std::uint64_t offset, std::uint32_t count, std::uint8_t flags, char* buffer);
   int writeFile(const FileHandle& h, std::uint64_t offset, std::uint32_t count, std::uint8_t flags, const char* buffer);
   int closeFile(const FileHandle& h);
+  // Holds an exclusive lock (flock) on the open file until it is closed, or until the process
+  // ends, however it ends. kFileDenied when another open of the file (in this or another
+  // process) holds one; nothing waits.
+  int lockFile(const FileHandle& h);
   // 0 when the file (or directory) exists; details (16 bytes, may be null) get bytes 0-7 the
   // size (unsigned, most significant byte first), then the local date and time of the last
   // change: byte 8 day, 9 month, 10-11 year (most significant first), 12 hours, 13 minutes,

@@ -1,6 +1,7 @@
 // The screen window save file: a flat file of 1920-byte records, two per open window (the
 // screen's characters, then its attributes), found or created at start-up under the first
-// usable number "SCREN000.VMM", "SCREN001.VMM", ...
+// usable number "SCREN000.VMM", "SCREN001.VMM", ... Each shell holds its file with an
+// exclusive lock while the file is open, so shells started in one folder never share one.
 #include "screen/windows.h"
 
 #include <cstring>
@@ -68,6 +69,13 @@ void openWindows(Shell& sh) {
     // OPEN-OU: success is the handle being set by this open.
     w.windowFileHandle = kNoHandle;
     sh.rt.files.openFile(w.windowFileName.view(), w.windowAccessMode, w.windowDenyMode, w.windowDevice, w.windowFileHandle);
+    // The file is this shell's alone while it runs: a name whose lock another shell holds
+    // counts as one that cannot be opened. A file left by a shell that has ended holds no
+    // lock and is taken again.
+    if (haveFile(sh) && sh.rt.files.lockFile(w.windowFileHandle) != kFileOk) {
+      sh.rt.files.closeFile(w.windowFileHandle);
+      w.windowFileHandle = kNoHandle;
+    }
     if (haveFile(sh)) {
       sh.sur.windowFileNumber().set(nameDigits(sh).view());
       return;

@@ -1,5 +1,7 @@
 # Shared helpers of the end-to-end tests: a private tmux server, polling for screen text.
 # Usage: source lib.sh; start_vantm <build> [extra env...]; wait_for TEXT; keys ...; finish
+# Every helper works on the tmux session named by PANE (default "e2e"): PANE=e2e2 start_vantm
+# runs a second shell beside the first, and PANE=e2e2 keys ... types into it.
 set -u
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed"
@@ -18,7 +20,7 @@ fail() {
   exit 1
 }
 
-screen_text() { "${TMUX_CMD[@]}" capture-pane -p -t e2e 2>/dev/null; }
+screen_text() { "${TMUX_CMD[@]}" capture-pane -p -t "${PANE:-e2e}" 2>/dev/null; }
 
 # wait_for TEXT [SECONDS]: polls the screen until TEXT shows.
 wait_for() {
@@ -41,9 +43,9 @@ wait_gone() {
 }
 
 # pane_flag NAME: a tmux format flag of the pane (alternate_on, mouse_any_flag, cursor_flag).
-pane_flag() { "${TMUX_CMD[@]}" display -p -t e2e "#{$1}"; }
+pane_flag() { "${TMUX_CMD[@]}" display -p -t "${PANE:-e2e}" "#{$1}"; }
 
-keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; sleep 0.15; }
+keys() { "${TMUX_CMD[@]}" send-keys -t "${PANE:-e2e}" "$@"; sleep 0.15; }
 
 # prepare_install BUILD: a fresh copy of the demo installation in $WORK (a test may change
 # it before start_vantm).
@@ -59,6 +61,6 @@ start_vantm() {
   local build=$1
   shift
   [ -n "${WORK:-}" ] || prepare_install "$build"
-  "${TMUX_CMD[@]}" new-session -d -s e2e -x 80 -y 25 \
+  "${TMUX_CMD[@]}" new-session -d -s "${PANE:-e2e}" -x 80 -y 25 \
     "cd '$WORK' && VANTM_HOME='$WORK' VANTM_MODULES='$build/modules' TERM=${E2E_TERM:-xterm-256color} '$build/vantm' $* ; echo EXIT=\$?; sleep 60"
 }

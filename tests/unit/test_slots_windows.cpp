@@ -1,5 +1,8 @@
 // The four in-memory screen slots and the window save file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -193,6 +196,62 @@ TEST(WindowFile, UnwritableDirectoryGivesUpAndWindowsStillRestore) {
   pattern(f.rt.screen, 2);
   closeWin(f.sh);
   EXPECT_TRUE(sameTop(f.rt.screen, before));
+}
+
+// Whether a process other than this one can take the lock of a file (a child tries, without
+// waiting).
+bool anotherProcessCanLock(const fs::path& file) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(file.c_str(), O_RDWR);
+    ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Another shell's process holds SCREN000.VMM: this shell takes the next number and holds its
+// own file while it runs; once the other shell has ended, its file (left without a lock) is
+// taken again.
+TEST(WindowFile, AFileHeldByAnotherShellIsSkippedAndOneLeftByAnEndedShellReused) {
+  ShellFixture f;
+  f.dir.write("SCREN000.VMM", std::string(3840, 'o'));
+  int ready[2];
+  int go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    const int fd = ::open((f.dir.path() / "SCREN000.VMM").c_str(), O_RDWR);
+    char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(go[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 'n';
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+
+  f.sh.sur.windowFileNumber().set("000");
+  openWindows(f.sh);
+  EXPECT_EQ(f.sh.sur.windowFileNumber().str(), "001");
+  EXPECT_FALSE(anotherProcessCanLock(f.dir.path() / "SCREN001.VMM"));
+
+  (void)!::write(go[1], &c, 1);  // the other shell ends
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+
+  f.sh.sur.windowFileNumber().set("000");  // a start of this shell after the other one ended
+  openWindows(f.sh);
+  EXPECT_EQ(f.sh.sur.windowFileNumber().str(), "000");
+  EXPECT_EQ(fs::file_size(f.dir.path() / "SCREN000.VMM"), 3840u);  // taken as it was
+  EXPECT_FALSE(anotherProcessCanLock(f.dir.path() / "SCREN000.VMM"));
+  EXPECT_TRUE(anotherProcessCanLock(f.dir.path() / "SCREN001.VMM"));
+  f.rt.files.closeFile(f.sh.win.windowFileHandle);
+  EXPECT_TRUE(anotherProcessCanLock(f.dir.path() / "SCREN000.VMM"));  // closing lets go
 }
 
 TEST(WindowFile, EveryNumberTakenGivesUp) {

@@ -216,10 +216,11 @@ TEST(ChainProg, TheWindowFileIsClosedForTheModuleAndOpenedAgain) {
   EXPECT_NE(f.sh.win.windowFileHandle, before);
 }
 
-TEST(ChainProg, AFailedCloseOfTheParameterFileIsReportedAndTheStartGoesOn) {
+// A parameter file whose open failed (reported then) is not closed again into a second
+// report ("Archivo no abierto"); the start goes on and the file is opened after the module.
+TEST(ChainProg, AParameterFileThatIsNotOpenIsNotClosedAndTheStartGoesOn) {
   ChainFixture f;
   ASSERT_TRUE(f.sh.paramet.close().ok());
-  f.console.type("x");  // the key of the file-error report
   f.choose("Tarea", "MODPRUEB");
   chainProg(f.sh);
   EXPECT_EQ(f.calls.size(), 1u);
