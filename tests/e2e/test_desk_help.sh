@@ -6,8 +6,9 @@ source "$(dirname "$0")/lib.sh"
 
 start_vantm "$build"
 wait_for "Terceros"
-keys F1
+keys F1                                 # at the bar, before any application
 wait_for "Pantalla de Ayuda"
+wait_for "Menú principal del sistema VANT."
 keys Escape
 wait_gone "Pantalla de Ayuda"
 wait_for "Terceros"
