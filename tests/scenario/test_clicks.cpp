@@ -49,7 +49,7 @@ struct ClickRig : DemoFixture {
     sh.sur.fileName(18).set("MAEHEL");
     sh.fe.entry(18) = StatusPair{'9', 43};
     try {
-      dec10(sh);
+      dec10(sh, kHelpEntry);
     } catch (const ShellEnd& e) {
       exitCode = e.exitCode;
       ended = true;
