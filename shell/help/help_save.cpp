@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -70,6 +71,24 @@ void showSaveWait(Shell& sh, int nextRound) {
   std::this_thread::sleep_for(std::chrono::milliseconds(kHelpSavePauseMilliseconds));
 }
 
+// Runs a step of the save (a round, or the open for reading that ends it) again while its
+// status says the file or the record is busy, up to kHelpSaveRounds times, with line 24
+// saying so between rounds; the status of its last run.
+FileStatus untilNotBusy(Shell& sh, const std::function<FileStatus()>& step) {
+  FileStatus st;
+  bool waited = false;
+  for (int round = 1;; ++round) {
+    st = step();
+    if (!isErrorClass(st) || !busy(sh, st)) break;
+    sh.fe.errorCode = "000";
+    if (round == kHelpSaveRounds) break;
+    showSaveWait(sh, round + 1);
+    waited = true;
+  }
+  if (waited) clearLine24(sh, 79);
+  return st;
+}
+
 }  // namespace
 
 FileStatus recordHelpStatus(Shell& sh, const FileStatus& st) {
@@ -89,21 +108,12 @@ FileStatus readHelpRecord(Shell& sh) {
 }
 
 void rewriteHelp(Shell& sh) {
-  FileStatus failed;
-  bool waited = false;
-  for (int round = 1;; ++round) {
-    failed = saveRound(sh);
-    if (!isErrorClass(failed) || !busy(sh, failed)) break;
-    sh.fe.errorCode = "000";
-    if (round == kHelpSaveRounds) break;
-    showSaveWait(sh, round + 1);
-    waited = true;
-  }
-  if (waited) clearLine24(sh, 79);
   // Not saved: the box gives the status of the step that failed (the table's entry holds it).
-  if (isErrorClass(failed)) unosec(sh, kHelpEntry);
+  if (isErrorClass(untilNotBusy(sh, [&] { return saveRound(sh); }))) unosec(sh, kHelpEntry);
   if (sh.helpFile.isOpen()) checked(sh, sh.helpFile.close());
-  checked(sh, sh.helpFile.open(helpFileName(sh), OpenMode::Input));
+  // Opened for reading again, saved or not; a lock on the way is waited out like the save's.
+  const FileStatus st = untilNotBusy(sh, [&] { return recordHelpStatus(sh, sh.helpFile.open(helpFileName(sh), OpenMode::Input)); });
+  if (!st.ok()) unosec(sh, kHelpEntry);
 }
 
 }  // namespace vantm

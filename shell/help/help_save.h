@@ -11,7 +11,8 @@
 //     file or record busy (9/65, 9/68) -> line 24 says so, a pause, the next round, up to
 //        kHelpSaveRounds rounds; still busy after the last one -> reported as below
 //     any other error -> reported at once by UNOSEC with that status, naming the help file
-//   then, saved or not: close, and open for input again.
+//   then, saved or not: close, and open for input again (a lock met there is waited out
+//   in rounds the same way; reported only when it outlasts them).
 // Each call already waits out a lock of up to kLockWaitMilliseconds (runtime/indexed.h), so
 // a round is only repeated for a lock that outlasts that wait.
 #pragma once

@@ -435,8 +435,9 @@ TEST_F(Help, ASaveDuringAnotherUsersLockOfASecondIsStoredWithNoBox) {
 }
 
 // A lock held past every round: the save retries by itself, saying so on line 24, then
-// reports the status of the step that failed for the help file, once; the page stays as it
-// was, and the help file is read again once the other user lets go.
+// reports the status of the step that failed for the help file; so does the open for
+// reading after it. The page stays as it was, and the help file is read again once the
+// other user lets go.
 TEST_F(Help, ASaveThatStaysBusyRetriesByItselfThenReportsItsStatus) {
   install({HelpPage{"HMET", "0000", {"Texto"}}, HelpPage{"HMET", "0001", {"Pagina uno"}}});
   sh.helpFile.setLockWait(100);
@@ -458,7 +459,8 @@ TEST_F(Help, ASaveThatStaysBusyRetriesByItselfThenReportsItsStatus) {
   console.fkey(fkey::PageDown).then([&] { EXPECT_EQ(text(1), padded("Pagina uno", 72)); }).fkey(fkey::Esc);
   ASSERT_TRUE(viewPage("HMET", "0000"));
 
-  ASSERT_EQ(waits.size(), static_cast<std::size_t>(kHelpSaveRounds - 1));
+  // The save's rounds, then those of the open for reading that follows it.
+  ASSERT_EQ(waits.size(), static_cast<std::size_t>(2 * (kHelpSaveRounds - 1)));
   EXPECT_EQ(waits.front(), padded("Archivo ocupado_____ MAEHEL, reintento 2 de " + std::to_string(kHelpSaveRounds), 79));
   EXPECT_EQ(boxes, (std::vector<std::string>{"9   065 Archivo ocupado_____ MAEHEL ", "9   065 Archivo ocupado_____ MAEHEL "}));
   EXPECT_EQ(textLine(stored("HMET"), 1), padded("Texto", 78));
