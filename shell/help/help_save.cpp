@@ -65,7 +65,7 @@ bool busy(Shell& sh, const FileStatus& failed) {
 void showSaveWait(Shell& sh, int nextRound) {
   std::string text = sh.fe.errorText.str() + " " + helpFileName(sh) + ", reintento " + std::to_string(nextRound) +
                      " de " + std::to_string(kHelpSaveRounds);
-  clearLine24(sh, 79);
+  clearLine24(sh, 80);
   sh.rt.screen.display(24, 1, text, Rendering::Plain);
   sh.rt.present();
   std::this_thread::sleep_for(std::chrono::milliseconds(kHelpSavePauseMilliseconds));
@@ -85,7 +85,7 @@ FileStatus untilNotBusy(Shell& sh, const std::function<FileStatus()>& step) {
     showSaveWait(sh, round + 1);
     waited = true;
   }
-  if (waited) clearLine24(sh, 79);
+  if (waited) clearLine24(sh, 80);
   return st;
 }
 

@@ -443,7 +443,7 @@ TEST_F(Help, ASaveThatStaysBusyRetriesByItselfThenReportsItsStatus) {
   sh.helpFile.setLockWait(100);
   std::vector<std::string> waits;
   console.watch([&](const ScreenMemory& f) {
-    const std::string l24 = f.lineText(24, 1, 79);
+    const std::string l24 = f.lineText(24, 1, 80);
     if (l24.find("reintento") != std::string::npos && (waits.empty() || waits.back() != l24)) waits.push_back(l24);
   });
   std::vector<std::string> boxes;
@@ -461,7 +461,7 @@ TEST_F(Help, ASaveThatStaysBusyRetriesByItselfThenReportsItsStatus) {
 
   // The save's rounds, then those of the open for reading that follows it.
   ASSERT_EQ(waits.size(), static_cast<std::size_t>(2 * (kHelpSaveRounds - 1)));
-  EXPECT_EQ(waits.front(), padded("Archivo ocupado_____ MAEHEL, reintento 2 de " + std::to_string(kHelpSaveRounds), 79));
+  EXPECT_EQ(waits.front(), padded("Archivo ocupado_____ MAEHEL, reintento 2 de " + std::to_string(kHelpSaveRounds), 80));
   EXPECT_EQ(boxes, (std::vector<std::string>{"9   065 Archivo ocupado_____ MAEHEL ", "9   065 Archivo ocupado_____ MAEHEL "}));
   EXPECT_EQ(textLine(stored("HMET"), 1), padded("Texto", 78));
   EXPECT_TRUE(sh.helpFile.isOpen());
