@@ -73,9 +73,15 @@ Digits<6> idleTimeoutFromPerco(const std::array<char, 9>& packed) {
   // Anything but a packed number (the spaces of a record area into which no record was
   // read, say) gives the default time-out rather than a value made of those bytes.
   if (!v) return Digits<6>("000900");
-  // Seconds to tenths; the fraction (5 decimals) is rounded down to tenths.
+  // Seconds to tenths; the fraction (5 decimals) is rounded down to tenths. The sign is
+  // dropped: a negative number counts by its size, as it does when moved into the six
+  // unsigned digits.
   std::uint64_t tenths = v->integerPart * 10 + v->fraction / 10000;
   if (tenths > 999999) tenths = 999999;
+  // No time-out of zero: every wait would time out at once and the idle display would never
+  // let a key through. Zero after the conversion (-0, 0.05 s, zero digits under any sign) is
+  // the default, as a missing record or +0 is.
+  if (tenths == 0) return Digits<6>("000900");
   return Digits<6>(tenths);
 }
 

@@ -18,7 +18,9 @@ FileStatus openParamet(Shell& sh);
 bool parametOpen(Shell& sh);
 
 // The idle time-out from the "PERCO" value: the packed number counts seconds; the time-out
-// counts tenths of a second (seconds x 10, at most 999999).
+// counts tenths of a second (seconds x 10 rounded down, at most 999999; a negative number by
+// its size). A value that gives zero tenths, or bytes that are no packed number, give the
+// default "000900".
 Digits<6> idleTimeoutFromPerco(const std::array<char, 9>& packed);
 
 }  // namespace vantm

@@ -101,7 +101,9 @@ namespace {
 // function keys are evaluated and a "V" verdict waits again). COMMAND-LINE is shown as far
 // as column 79, so that the wait takes the line's last column: line 25 (the keys of the
 // menu) lies outside the screen the task list puts back, and nothing may run on into it.
+// The key is the user's answer: the wait has no time-out, whatever the menus left set.
 void nameOnMessageLine(Shell& sh, std::string_view text) {
+  NoEntryTimeout noTimeOut(sh.rt);
   ScreenMemory& s = sh.rt.screen;
   s.display(24, 1, std::string(79, ' '), Rendering::Plain);
   s.display(24, 1, text, Rendering::Plain);

@@ -63,11 +63,24 @@ TEST(IdleTimeoutFromPerco, SecondsBecomeTenthsRoundedDownAndCapped) {
     const char* tenths;
   } cases[] = {
       {60, 0, "000600"},       {90, 0, "000900"},         {1, 0, "000010"},
-      {0, 15000, "000001"},    {0, 9999, "000000"},       {12, 99999, "000129"},
+      {0, 15000, "000001"},    {12, 99999, "000129"},
       {99999, 90000, "999999"}, {100000, 0, "999999"},    {999999999999, 99999, "999999"},
+      // Under a tenth of a second is zero tenths: the default, never a time-out of zero.
+      {0, 9999, "000900"},     {0, 5000, "000900"},       {0, 0, "000900"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(idleTimeoutFromPerco(packedOf(c.seconds, c.fraction)).str(), c.tenths) << c.seconds << "." << c.fraction;
+}
+
+// A negative number counts by its size; when that is zero tenths it is the default too.
+TEST(IdleTimeoutFromPerco, NegativeValuesCountByTheirSize) {
+  struct Case {
+    std::uint64_t seconds, fraction;
+    const char* tenths;
+  } cases[] = {{60, 0, "000600"}, {2, 50000, "000025"}, {0, 5000, "000900"}, {0, 0, "000900"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(idleTimeoutFromPerco(packedOf(c.seconds, c.fraction, true)).str(), c.tenths)
+        << "-" << c.seconds << "." << c.fraction;
 }
 
 TEST(IdleTimeoutFromPerco, BytesThatAreNoPackedNumberGiveTheDefault) {
@@ -86,8 +99,13 @@ TEST(CargaParametros, IdleTimeoutFromThePercoRecord) {
       {"PERCO +0", std::array<char, 9>{0, 0, 0, 0, 0, 0, 0, 0, 0x0C}, "000900"},
       {"60 seconds", packedOf(60, 0), "000600"},
       {"2.5 seconds", packedOf(2, 50000), "000025"},
-      // -0 is not +0 in its form: it goes through the conversion (and gives 0 too).
-      {"-0", std::array<char, 9>{0, 0, 0, 0, 0, 0, 0, 0, 0x0D}, "000000"},
+      // Zero digits under any other sign are not +0 in its form; they convert to zero tenths,
+      // which is the default as well, and so is a value under a tenth of a second.
+      {"-0", std::array<char, 9>{0, 0, 0, 0, 0, 0, 0, 0, 0x0D}, "000900"},
+      {"zero under sign B", std::array<char, 9>{0, 0, 0, 0, 0, 0, 0, 0, 0x0B}, "000900"},
+      {"zero under sign F", std::array<char, 9>{0, 0, 0, 0, 0, 0, 0, 0, 0x0F}, "000900"},
+      {"0.05 seconds", packedOf(0, 5000), "000900"},
+      {"-60 seconds", packedOf(60, 0, true), "000600"},
   };
   for (const auto& c : cases) {
     ParamFixture f;

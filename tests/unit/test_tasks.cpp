@@ -275,5 +275,21 @@ TEST(ChainProg, AModuleFoundButNotLoadableIsNamedOnTheMessageLine) {
   EXPECT_TRUE(f.sh.paramet.isOpen());
 }
 
+// The report of a module that cannot be started waits for its key however long it takes:
+// none of its reads has the menus' time-out, which is in force again afterwards.
+TEST(ChainProg, TheReportOfAModuleThatCannotStartWaitsWithoutATimeOut) {
+  for (const char* name : {"NOEXISTE", "NOSYM"}) {
+    ChainFixture f;
+    f.rt.programs.setModuleDirectory(std::string(VANTM_TEST_BINARY_DIR) + "/modules");
+    f.rt.entryTimeoutTenths = 900;
+    f.choose("Tarea", name);
+    f.console.enter();
+    chainProg(f.sh);
+    EXPECT_EQ(f.console.remaining(), 0u) << name;
+    EXPECT_EQ(f.console.readTimeouts(), std::vector<int>({-1})) << name;
+    EXPECT_EQ(f.rt.entryTimeoutTenths, 900) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vantm::test
