@@ -112,7 +112,10 @@ struct vantm_host {
   int (*write_attrs)(void* ctx, int row, int col, const unsigned char* in, int n);
   /* Places the cursor at line/col from 1; visible 1 shows it, 0 hides it, -1 leaves it. */
   void (*set_cursor)(void* ctx, int line, int col, int visible);
-  /* Accepts len characters of field (space-filled) through the shell's field entry. */
+  /* Accepts len characters of field (space-filled) through the shell's field entry. The
+   * entry waits for the user's keys without a time-out, whatever time-out the menus use: it
+   * never ends with type '9'. A module that wants an entry to end by itself after a while
+   * asks for it with accept_timed. */
   void (*accept)(void* ctx, char* field, int len, const struct vantm_entry* spec,
                  struct vantm_key_status* out);
   /* Presents the screen, then waits for one key, at most timeout_tenths tenths of a
@@ -127,6 +130,11 @@ struct vantm_host {
    * written NUL-terminated into out (size bytes); returns its length, or -1 when the name is
    * blank or the path does not fit (out then holds ""). Added in version 2. */
   int (*host_path)(void* ctx, const char* name, int len, char* out, int size);
+  /* As accept, with a time-out: when timeout_tenths tenths of a second pass without a key
+   * (counted afresh after every key), the entry ends with type '9' and the field holds what
+   * was typed so far. timeout_tenths < 0: no limit, as accept. Added in version 2. */
+  void (*accept_timed)(void* ctx, char* field, int len, const struct vantm_entry* spec, int timeout_tenths,
+                       struct vantm_key_status* out);
 };
 
 /* The entry point. host may be NULL when the caller has no screen to offer. */

@@ -10,6 +10,19 @@
 
 namespace vantm {
 
+// The entry time-out in force while one module entry runs.
+class EntryTimeout {
+ public:
+  EntryTimeout(Runtime& rt, int tenths) : rt_(rt), saved_(rt.entryTimeoutTenths) { rt_.entryTimeoutTenths = tenths; }
+  ~EntryTimeout() { rt_.entryTimeoutTenths = saved_; }
+  EntryTimeout(const EntryTimeout&) = delete;
+  EntryTimeout& operator=(const EntryTimeout&) = delete;
+
+ private:
+  Runtime& rt_;
+  int saved_;
+};
+
 struct ModuleHostServices {
   static ModuleHost& self(void* ctx) { return *static_cast<ModuleHost*>(ctx); }
 
@@ -53,6 +66,13 @@ struct ModuleHostServices {
   }
 
   static void accept(void* ctx, char* field, int len, const vantm_entry* spec, vantm_key_status* out) {
+    acceptTimed(ctx, field, len, spec, -1, out);
+  }
+
+  // A module's entry runs with its own time-out (none unless it asks for one), never with the
+  // one the menus left set; theirs is in force again afterwards.
+  static void acceptTimed(void* ctx, char* field, int len, const vantm_entry* spec, int timeoutTenths,
+                          vantm_key_status* out) {
     ModuleHost& h = self(ctx);
     vantm_key_status result{'E', 0};
     if (field != nullptr && len > 0) {
@@ -66,6 +86,7 @@ struct ModuleHostServices {
         es.lines = spec->lines > 0 ? spec->lines : 1;
       }
       guarded(h, [&] {
+        EntryTimeout timeout(h.rt_, timeoutTenths < 0 ? -1 : timeoutTenths);
         KeyStatus ks = acceptField(h.rt_, field, len, es);
         result.type = ks.type;
         result.code = ks.code;
@@ -131,6 +152,7 @@ ModuleHost::ModuleHost(Runtime& rt) : rt_(rt) {
   table_.read_key = &ModuleHostServices::readKey;
   table_.present = &ModuleHostServices::present;
   table_.host_path = &ModuleHostServices::hostPath;
+  table_.accept_timed = &ModuleHostServices::acceptTimed;
   rt_.programs.setHost(this);
 }
 

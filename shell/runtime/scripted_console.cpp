@@ -55,6 +55,14 @@ ScriptedConsole& ScriptedConsole::wait(std::int64_t tenths) {
   return *this;
 }
 
+ScriptedConsole& ScriptedConsole::pause(std::int64_t tenths) {
+  Item it;
+  it.kind = Item::Kind::Pause;
+  it.tenths = tenths;
+  script_.push_back(std::move(it));
+  return *this;
+}
+
 ScriptedConsole& ScriptedConsole::then(std::function<void()> fn) {
   Item it;
   it.kind = Item::Kind::Then;
@@ -84,6 +92,16 @@ InputEvent ScriptedConsole::read(int timeoutTenths) {
     const Item it = script_[next_++];
     switch (it.kind) {
       case Item::Kind::Wait:
+        advance(it.tenths);
+        break;
+      case Item::Kind::Pause:
+        if (timeoutTenths >= 0 && timeoutTenths < it.tenths) {
+          advance(timeoutTenths);
+          script_[--next_].tenths -= timeoutTenths;
+          InputEvent timedOut;
+          timedOut.kind = InputEvent::Kind::Timeout;
+          return timedOut;
+        }
         advance(it.tenths);
         break;
       case Item::Kind::Then:

@@ -5,6 +5,7 @@
 //   ScriptedConsole con(&clock);
 //   con.type("ab").enter().fkey(fkey::F1).special(skey::Down).click(row, col).timeout()
 //      .wait(600)                       // a minute passes with no key
+//      .pause(1200)                     // the user stops typing for two minutes
 //      .then([&] { /* look at con.lastFrame() */ });
 //   con.watch([&](const ScreenMemory& frame) { /* every frame presented */ });
 //
@@ -13,6 +14,11 @@
 // - a timeout() item is returned as Kind::Timeout and moves the clock on by t tenths of a
 //   second (not at all when t < 0: a wait with no limit);
 // - a wait(n) item moves the clock on by n tenths and goes on to the next item;
+// - a pause(n) item is the user typing nothing for n tenths, as a terminal would see it: a
+//   read whose time-out t runs out first (0 <= t < what is left of the pause) moves the clock
+//   on by t and returns Kind::Timeout, the rest of the pause staying for the next read; a
+//   read without limit, or with a longer time-out, lets the rest of the pause pass and goes
+//   on to the next item;
 // - a then(fn) item runs fn and goes on to the next item;
 // - when nothing is left it throws EndOfInput, so the run ends cleanly and the test looks at
 //   screen memory and files.
@@ -50,6 +56,7 @@ class ScriptedConsole final : public Console {
   ScriptedConsole& release(int row, int col);  // a mouse release at (row, col) from 0
   ScriptedConsole& timeout();
   ScriptedConsole& wait(std::int64_t tenths);
+  ScriptedConsole& pause(std::int64_t tenths);
   ScriptedConsole& then(std::function<void()> fn);
   ScriptedConsole& then(std::function<void(const ScreenMemory& lastFrame)> fn);
   // Runs fn with every frame presented from now on (a wait that shows it waits presents its
@@ -80,7 +87,7 @@ class ScriptedConsole final : public Console {
 
  private:
   struct Item {
-    enum class Kind : std::uint8_t { Event, Wait, Then };
+    enum class Kind : std::uint8_t { Event, Wait, Pause, Then };
     Kind kind = Kind::Event;
     InputEvent ev;
     std::int64_t tenths = 0;

@@ -403,6 +403,34 @@ TEST_F(CalendTest, DiaryOfAnotherDriveIsFoundInAnyCaseAndNamesAreSpelledForTheHo
   EXPECT_EQ(made, (std::vector<std::string>{"Año.dat", "datos"}));
 }
 
+// The calendar is called from a menu wait, whose idle time-out stays set: a pause inside a
+// field of the form, however long, loses nothing of what was typed.
+TEST_F(CalendTest, APauseInsideAFieldKeepsWhatWasTyped) {
+  EnvVar today("VANTM_TODAY", "20261231");
+  struct Case {
+    const char* field;
+    const char* before;  // typed up to the pause
+    const char* after;   // the rest of the form
+    const char* saved;
+  } cases[] = {
+      {"day", "1", "5" "0930" "Reunion", "20261215 0930 Reunion\n"},
+      {"time", "15" "09", "30" "Reunion", "20261215 0930 Reunion\n"},
+      {"text", "15" "0930" "Reun", "ion", "20261215 0930 Reunion\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::filesystem::remove(dir.path() / "AG000000.DAT");
+    rt.entryTimeoutTenths = 900;
+    Shown s;
+    console.type("A").type(c.before).pause(1200).type(c.after).enter();
+    capture(s);
+    run();
+    EXPECT_EQ(dir.read("AG000000.DAT"), c.saved);
+    EXPECT_EQ(s.message, "Anotación grabada");
+    EXPECT_EQ(rt.entryTimeoutTenths, 900);  // the menus' time-out is theirs again
+  }
+}
+
 TEST_F(CalendTest, InputEndingInTheFormWritesNothingAndPutsTheScreenBack) {
   EnvVar today("VANTM_TODAY", "20261231");
   console.type("A").type("05").type("0930").type("a medias");

@@ -218,6 +218,40 @@ TEST_F(ModuleHostTest, InputEndingInsideAModuleReachesTheCallerAfterTheModuleRet
   EXPECT_EQ(rt.programs.call("SCREENMOD", args), 7);
 }
 
+// A module's entry waits without a time-out, whatever the menus left set; accept_timed
+// waits as long as the module asks, and the menus' time-out is theirs again afterwards.
+TEST_F(ModuleHostTest, AModulesEntryHasATimeOutOnlyWhenItAsksForOne) {
+  vantm_entry spec{5, 10, 0, -1, 0, 1};
+  struct Case {
+    const char* what;
+    int asked;  // -2: accept, else accept_timed with this time-out
+    int read;   // the time-out of the console's read
+  } cases[] = {{"accept", -2, -1}, {"accept_timed 30", 30, 30}, {"accept_timed -1", -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedConsole con;
+    Runtime r(con, clock);
+    r.entryTimeoutTenths = 900;
+    const vantm_host* t = r.moduleHost.table();
+    char field[5] = {'a', 'b', ' ', ' ', ' '};
+    vantm_key_status ks{};
+    con.type("x").pause(600).type("y").enter();
+    if (c.asked == -2)
+      t->accept(t->ctx, field, 5, &spec, &ks);
+    else
+      t->accept_timed(t->ctx, field, 5, &spec, c.asked, &ks);
+    EXPECT_EQ(con.readTimeouts().front(), c.read);
+    EXPECT_EQ(r.entryTimeoutTenths, 900);
+    if (c.read == 30) {
+      EXPECT_EQ(ks.type, kTypeTimeout);
+      EXPECT_EQ(std::string(field, 5), "xb   ");  // what was typed before the time-out
+    } else {
+      EXPECT_EQ(ks.type, kTypeTerminator);
+      EXPECT_EQ(std::string(field, 5), "xy   ");
+    }
+  }
+}
+
 TEST_F(ModuleHostTest, ModuleWithoutAHostTableIsToldSo) {
   rt.programs.setHost(nullptr);
   std::array<char, 16> out{};

@@ -54,6 +54,25 @@ TEST(ScriptedConsole, TimeoutAndWaitMoveTheClock) {
   EXPECT_EQ(clock.timeHHMMSSCC(), "09100200");
 }
 
+// A pause is what a terminal would see of it: each shorter time-out runs out in turn, a read
+// without limit lets the rest of it pass.
+TEST(ScriptedConsole, APauseTimesOutOnlyTheReadsThatWouldTimeOut) {
+  VirtualClock clock(26, 12, 31, 9, 0);
+  ScriptedConsole con(&clock);
+  con.pause(250).type("a").pause(100).type("b").pause(100).type("c");
+
+  EXPECT_EQ(con.read(100).kind, InputEvent::Kind::Timeout);
+  EXPECT_EQ(con.read(100).kind, InputEvent::Kind::Timeout);
+  EXPECT_EQ(clock.timeHHMMSSCC(), "09002000");
+  EXPECT_EQ(con.read(100).ch, 'a');  // 5 seconds of the pause were left
+  EXPECT_EQ(clock.timeHHMMSSCC(), "09002500");
+  EXPECT_EQ(con.read(-1).ch, 'b');
+  EXPECT_EQ(clock.timeHHMMSSCC(), "09003500");
+  EXPECT_EQ(con.read(100).ch, 'c');  // as long as the time-out: the key comes in time
+  EXPECT_EQ(clock.timeHHMMSSCC(), "09004500");
+  EXPECT_EQ(con.remaining(), 0u);
+}
+
 TEST(ScriptedConsole, RunsWithoutAClock) {
   ScriptedConsole con;
   con.wait(100).timeout();
