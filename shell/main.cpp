@@ -14,6 +14,7 @@
 #include <string>
 
 #include "context.h"
+#include "runtime/children.h"
 #include "runtime/terminal.h"
 #include "start/startup.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
 
   std::uint16_t code = 0;
   bool ended = false;
+  int endSignal = 0;
   {
     std::unique_ptr<TerminalConsole> console;
     try {
@@ -77,12 +79,16 @@ int main(int argc, char** argv) {
     Shell sh(rt);
     try {
       code = vantmMain(sh, rec.data());
+    } catch (const EndSignal& e) {
+      endSignal = e.signal;
     } catch (const EndOfInput&) {
       code = sh.callStatus;
     }
     vantmClose(sh);
     ended = rt.screen.lineText(1, 1, 21) == "Fin ejecucion sistema";
   }
+  // SIGTERM or SIGHUP: files closed and the terminal given back, the run ends by the signal.
+  if (endSignal != 0) children::endProcessBySignal(endSignal);
   // The terminal is back in its normal screen: leave the closing line where the user sees it.
   if (ended) std::printf("Fin ejecucion sistema\n");
   return code;

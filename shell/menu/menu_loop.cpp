@@ -734,6 +734,7 @@ class Loop {
         spec.line = 0;
         spec.col = 0;
         spec.startBlank = true;
+        spec.anyKeyEnds = true;
         sh_.in.idleKey = ' ';
         sh_.in.keyStatus = acceptField(sh_.rt, &sh_.in.idleKey, 1, spec);
         // PTIME-OUT: a key ends the display.

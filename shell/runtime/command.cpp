@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "children.h"
 #include "console.h"
 #include "cp437.h"
 #include "programs.h"
@@ -58,13 +59,58 @@ class SignalsForWait {
   sigset_t oldMask_{};
 };
 
-// In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const char* shell, char* const argv[], int reportFd) {
+// Gives the terminal's foreground to process group `group`. The caller may be in the
+// background while it does so: SIGTTOU is held back meanwhile. Async-signal-safe.
+void giveTerminal(int ttyFd, pid_t group) {
+  if (ttyFd < 0) return;
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::pthread_sigmask(SIG_BLOCK, &ttou, &old);
+  ::tcsetpgrp(ttyFd, group);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Where the child runs: a process group of its own unless the shell is in the background of
+// its controlling terminal (a group of its own could not read the terminal then); with the
+// terminal's foreground when the shell has it.
+struct JobPlace {
+  bool ownGroup = false;
+  int ttyFd = -1;  // the controlling terminal, owned; -1: none to hand over
+};
+
+JobPlace jobPlace() {
+  JobPlace p;
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    p.ownGroup = true;  // no controlling terminal: no key can signal anyone
+    return p;
+  }
+  if (::tcgetpgrp(fd) != ::getpgrp()) {
+    ::close(fd);
+    return p;
+  }
+  p.ownGroup = true;
+  p.ttyFd = fd;
+  return p;
+}
+
+// In the child, between fork and exec: only async-signal-safe calls. The child becomes a
+// process group of its own and the terminal's foreground, so Ctrl-C and Ctrl-Z reach it (and
+// everything it starts) and not the shell.
+[[noreturn]] void execChild(const char* shell, char* const argv[], int reportFd, const JobPlace& place) {
+  if (place.ownGroup) {
+    ::setpgid(0, 0);
+    giveTerminal(place.ttyFd, ::getpid());
+  }
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   ::sigaction(SIGINT, &dfl, nullptr);
   ::sigaction(SIGQUIT, &dfl, nullptr);
+  ::sigaction(SIGTSTP, &dfl, nullptr);
+  ::sigaction(SIGTTOU, &dfl, nullptr);
+  ::sigaction(SIGTTIN, &dfl, nullptr);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -101,40 +147,65 @@ std::uint8_t CommandService::run() {
   bool ran = false;
   {
     SignalsForWait signals;
+    const JobPlace place = jobPlace();
     // The child reports a failed exec through this pipe; a successful exec closes it.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) == 0) {
       pid_t pid = fork_ != nullptr ? fork_() : ::fork();
       if (pid == 0) {
         ::close(report[0]);
-        execChild(shell_.c_str(), argv, report[1]);
+        execChild(shell_.c_str(), argv, report[1], place);
       }
       ::close(report[1]);
       if (pid > 0) {
+        if (place.ownGroup) {
+          // Done on both sides, so that neither has to wait for the other.
+          ::setpgid(pid, pid);
+          giveTerminal(place.ttyFd, pid);
+          children::setRunning(pid);
+        }
         int execErr = 0;
         ssize_t n;
         do n = ::read(report[0], &execErr, sizeof execErr);
         while (n < 0 && errno == EINTR);
-        int status = 0;
-        pid_t w;
-        do w = ::waitpid(pid, &status, 0);
-        while (w < 0 && errno == EINTR);
+        const int status = waitForChild(pid, place.ownGroup, place.ttyFd);
         // End of file on the pipe: the exec went through, so the command line was run.
         ran = n == 0;
         if (ran) {
-          if (w != pid)
+          if (status == kNoStatus)
             lastExit_ = -1;  // run, but its status could not be collected
           else if (WIFEXITED(status))
             lastExit_ = WEXITSTATUS(status);
           else if (WIFSIGNALED(status))
             lastExit_ = 128 + WTERMSIG(status);
         }
+        children::setRunning(0);
+        giveTerminal(place.ttyFd, ::getpgrp());
       }
       ::close(report[0]);
     }
+    if (place.ttyFd >= 0) ::close(place.ttyFd);
   }
   console_.resume();
   return ran ? kDone : kNotDone;
+}
+
+int CommandService::waitForChild(pid_t pid, bool ownGroup, int tty) {
+  for (;;) {
+    int status = 0;
+    const pid_t w = ::waitpid(pid, &status, WUNTRACED);
+    if (w < 0 && errno == EINTR) continue;
+    if (w != pid) return kNoStatus;
+    if (!WIFSTOPPED(status)) return status;
+    // Stopped from the terminal (Ctrl-Z): the shell stops with it, as the two would in one
+    // process group, and when the shell is continued the child is too, in the foreground
+    // again. (A shell whose process group has nobody to continue it is not stopped by the
+    // system: then the child simply goes on.)
+    giveTerminal(tty, ::getpgrp());
+    ::raise(SIGTSTP);
+    giveTerminal(tty, pid);
+    ::kill(ownGroup ? -pid : pid, SIGCONT);
+  }
 }
 
 }  // namespace vantm

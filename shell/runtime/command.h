@@ -7,6 +7,13 @@
 // SIGQUIT at their defaults and no signal blocked. The result is 0 when the command line was
 // run, whatever its exit status (kept in lastExitStatus()), and non-zero when the line is
 // blank or the shell could not be started.
+//
+// The child runs as a job of its own, as an interactive shell runs one: its own process
+// group, made the terminal's foreground while it runs (so the keys that raise signals reach
+// it and whatever it starts, not the shell), and registered with children.h so that the
+// shell's end takes it along. A child stopped from the terminal stops the shell with it; both
+// go on together. (A shell in the background of its terminal keeps the child in its own
+// group, which alone may read the terminal then.)
 #pragma once
 
 #include <sys/types.h>
@@ -43,6 +50,9 @@ class CommandService {
 
  private:
   std::uint8_t run();
+  // Waits for the child to end; its wait status, or kNoStatus when it cannot be collected.
+  static constexpr int kNoStatus = -1;
+  static int waitForChild(pid_t pid, bool ownGroup, int tty);
 
   Console& console_;
   const Programs& programs_;

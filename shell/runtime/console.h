@@ -21,6 +21,9 @@ struct InputEvent {
     Function,   // function key, code as in keys.h
     Special,    // special key, code as in keys.h; mouse press/release carry row and col (from 0)
     Timeout,    // the wait's time-out ran out with no key
+    Unmapped,   // a key the key table has no code for (Alt or Ctrl with a letter, a key
+                // sequence not understood): it ends no entry and edits nothing; only a wait
+                // that any key at all ends (the idle display) takes it
   };
   Kind kind = Kind::Timeout;
   std::uint8_t ch = 0;

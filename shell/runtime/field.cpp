@@ -40,6 +40,7 @@ class Entry {
       col0_ = std::max(spec.col, 1) - 1;
     }
     attr_ = spec.attr;
+    anyKeyEnds_ = spec.anyKeyEnds;
     shown_ = !spec.keepCells;
     if (spec.runOn && lines_ == 1) {
       runOn_ = true;
@@ -88,12 +89,17 @@ class Entry {
           }
           break;
         case InputEvent::Kind::Backspace:
+          if (anyKeyEnds_) return {kTypeOtherKey, 0, 0};
           shown_ = true;
           replaceOnType_ = false;
           backspace();
           break;
+        case InputEvent::Kind::Unmapped:
+          if (anyKeyEnds_) return {kTypeOtherKey, 0, 0};
+          break;
         case InputEvent::Kind::Function:
           if (rt_.keys.endsEntry(kTypeFunction, ev.code)) return {kTypeFunction, ev.code, 0};
+          if (anyKeyEnds_) return {kTypeOtherKey, ev.code, 0};
           break;
         case InputEvent::Kind::Special:
           if (rt_.keys.endsEntry(kTypeSpecial, ev.code) && rt_.keys.editsInsideField(ev.code) &&
@@ -110,6 +116,7 @@ class Entry {
             }
             return {kTypeSpecial, ev.code, 0};
           }
+          if (anyKeyEnds_) return {kTypeOtherKey, ev.code, 0};
           shown_ = true;
           replaceOnType_ = false;
           edit(ev.code);
@@ -265,6 +272,7 @@ class Entry {
   int attr_ = -1;
   bool shown_ = true;
   bool runOn_ = false;
+  bool anyKeyEnds_ = false;
   int pos_ = 0;
   int first_ = 0;
   bool insert_ = false;
@@ -289,14 +297,17 @@ InputEvent readKey(Runtime& rt, int timeoutTenths) {
 
 int readKeyboardChar(Runtime& rt, char& ch) {
   rt.present();
-  const InputEvent ev = readKey(rt, -1);
+  InputEvent ev;
+  do ev = readKey(rt, -1);
+  while (ev.kind == InputEvent::Kind::Unmapped);
   switch (ev.kind) {
     case InputEvent::Kind::Char: ch = static_cast<char>(ev.ch); break;
     case InputEvent::Kind::Enter: ch = '\r'; break;
     case InputEvent::Kind::Backspace:
     case InputEvent::Kind::Function:
     case InputEvent::Kind::Special:
-    case InputEvent::Kind::Timeout: ch = 0; break;
+    case InputEvent::Kind::Timeout:
+    case InputEvent::Kind::Unmapped: ch = 0; break;
   }
   return 0;
 }

@@ -77,6 +77,9 @@ struct EntrySpec {
   char numberFill = 0;    // not 0: the field holds a number, right-aligned with this
                           // character ('0' or ' ') when the entry ends; typing replaces it
                           // as it replaces a kept text
+  bool anyKeyEnds = false;  // every key ends the entry: one that would only edit, or that
+                            // ends nothing (Backspace, a key without a code), ends it with
+                            // type kTypeOtherKey (the idle display's short waits)
 };
 
 // The code byte of an entry that ends with the field terminator (type "0"). Never 0, which
@@ -111,7 +114,7 @@ InputEvent readKey(Runtime& rt, int timeoutTenths);
 
 // Waits for one key without echo (cbl_read_kbd_char): presents the screen, waits with no
 // time-out; a typed character gives its byte, Enter gives '\r', any other key (a click
-// included) 0. Returns 0.
+// included) 0; a key without a code is passed over. Returns 0.
 int readKeyboardChar(Runtime& rt, char& ch);
 
 }  // namespace vantm

@@ -71,8 +71,12 @@ std::optional<InputEvent> KeyDecoder::next() {
 }
 
 void KeyDecoder::flush() {
-  if (state_ == State::Esc) emitFunction(fkey::Esc);
-  dropNext_ = false;
+  if (state_ == State::Esc) {
+    emitFunction(fkey::Esc);
+  } else if ((state_ == State::Csi || state_ == State::Ss3) && params_.empty() && !overflow_) {
+    emitUnmapped();  // ESC [ or ESC O and nothing more: Alt-[ or Alt-O
+  }
+  altHeld_ = false;
   reset();
 }
 
@@ -85,11 +89,21 @@ void KeyDecoder::reset() {
 }
 
 void KeyDecoder::emit(const InputEvent& e) {
-  if (dropNext_) {
-    dropNext_ = false;
+  if (altHeld_) {
+    // Alt-<key>: the key table has no code for it.
+    altHeld_ = false;
+    InputEvent u;
+    u.kind = InputEvent::Kind::Unmapped;
+    out_.push_back(u);
     return;
   }
   out_.push_back(e);
+}
+
+void KeyDecoder::emitUnmapped() {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Unmapped;
+  emit(e);
 }
 
 void KeyDecoder::emitFunction(std::uint8_t code) {
@@ -136,8 +150,10 @@ void KeyDecoder::ground(std::uint8_t b) {
     state_ = State::Utf8;
     cp_ = b & 0x07u;
     utf8Left_ = 3;
+  } else if (b < 0x20 || altHeld_) {
+    emitUnmapped();  // Ctrl-<letter> and the other control keys; Alt with a stray byte
   } else {
-    dropNext_ = false;  // a control byte or a stray UTF-8 byte: nothing
+    // A stray UTF-8 byte: nothing.
   }
 }
 
@@ -149,7 +165,7 @@ void KeyDecoder::byte(std::uint8_t b) {
 
     case State::Utf8: {
       if ((b & 0xC0) != 0x80) {  // broken off: drop the partial character
-        dropNext_ = false;
+        altHeld_ = false;
         reset();
         byte(b);
         return;
@@ -160,9 +176,13 @@ void KeyDecoder::byte(std::uint8_t b) {
       reset();
       // Overlong forms, surrogates and values past Unicode are not characters.
       const bool valid = u >= 0x80 && !(u >= 0xD800 && u <= 0xDFFF) && u <= 0x10FFFF;
-      const int cp437 = valid ? cp437::fromUnicode(u) : -1;
+      if (!valid) {
+        altHeld_ = false;
+        return;
+      }
+      const int cp437 = cp437::fromUnicode(u);
       if (cp437 < 0) {
-        dropNext_ = false;
+        emitUnmapped();  // a character that code page 437 does not have
         return;
       }
       InputEvent e;
@@ -182,11 +202,11 @@ void KeyDecoder::byte(std::uint8_t b) {
       } else if (b == kEsc) {
         emitFunction(fkey::Esc);  // the second ESC stays pending
       } else {
-        // Alt-<key>: decode the key and drop it.
+        // Alt-<key>: the key is decoded and given as a key without a code.
         reset();
-        dropNext_ = true;
+        altHeld_ = true;
         ground(b);
-        if (state_ == State::Ground) dropNext_ = false;
+        if (state_ == State::Ground) altHeld_ = false;
       }
       return;
 
@@ -196,7 +216,8 @@ void KeyDecoder::byte(std::uint8_t b) {
       } else if (params_.empty() && !overflow_ && b == 'M') {
         state_ = State::X10;
       } else if (b == '$') {
-        // rxvt ends its shifted keys with '$'; the key table has no use for them.
+        // rxvt ends its shifted keys with '$'; the key table has no code for them.
+        emitUnmapped();
         reset();
       } else if (b >= 0x20 && b <= 0x3F) {
         if (params_.size() < kMaxHeld) {
@@ -218,6 +239,7 @@ void KeyDecoder::byte(std::uint8_t b) {
         emitFunction(static_cast<std::uint8_t>(fkey::F1 + (b - 'A')));
         reset();
       } else if (b >= 0x40 && b <= 0x7E) {
+        emitUnmapped();
         reset();
       } else {
         reset();
@@ -266,8 +288,32 @@ void KeyDecoder::finishSs3(std::uint8_t final) {
     case 'D': emitSpecial((m & kCtrl) ? skey::CtrlLeft : skey::Left); return;
     case 'H': emitSpecial(skey::Home); return;
     case 'F': emitSpecial((m & kCtrl) ? skey::CtrlEnd : skey::End); return;
-    default: return;  // keypad keys and the like: swallowed
+    // The numeric keypad in application mode: the characters on its keys.
+    case 'p': case 'q': case 'r': case 's': case 't': case 'u': case 'v': case 'w': case 'x': case 'y':
+      emitChar(static_cast<std::uint8_t>('0' + (final - 'p')));
+      return;
+    case 'n': emitChar('.'); return;
+    case 'l': emitChar(','); return;
+    case 'k': emitChar('+'); return;
+    case 'm': emitChar('-'); return;
+    case 'j': emitChar('*'); return;
+    case 'o': emitChar('/'); return;
+    case 'X': emitChar('='); return;
+    case 'M': {
+      InputEvent e;
+      e.kind = InputEvent::Kind::Enter;
+      emit(e);
+      return;
+    }
+    default: emitUnmapped(); return;  // keypad 5 without Num Lock and the like
   }
+}
+
+void KeyDecoder::emitChar(std::uint8_t ch) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Char;
+  e.ch = ch;
+  emit(e);
 }
 
 void KeyDecoder::finishCsi(std::uint8_t final) {
@@ -280,27 +326,31 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     return;
   }
   std::vector<int> p;
-  if (!splitParams(params_, p)) return;  // private or unknown parameters: swallowed
+  // Private or unknown parameters: a terminal's report (device attributes and the like), not
+  // a key; swallowed.
+  if (!splitParams(params_, p)) return;
   const int first = p[0];
   const int m = modifierOf(p);
   const bool plain = first == -1 || first == 1;  // ESC [ A and ESC [ 1;5A alike
 
   switch (final) {
-    case 'A': if (plain) emitSpecial(skey::Up); return;
-    case 'B': if (plain) emitSpecial(skey::Down); return;
-    case 'C': if (plain) emitSpecial((m & kCtrl) ? skey::CtrlRight : skey::Right); return;
-    case 'D': if (plain) emitSpecial((m & kCtrl) ? skey::CtrlLeft : skey::Left); return;
-    case 'H': if (plain) emitSpecial(skey::Home); return;
-    case 'F': if (plain) emitSpecial((m & kCtrl) ? skey::CtrlEnd : skey::End); return;
-    case 'Z': if (plain) emitSpecial(skey::BackTab); return;
+    case 'A': plain ? emitSpecial(skey::Up) : emitUnmapped(); return;
+    case 'B': plain ? emitSpecial(skey::Down) : emitUnmapped(); return;
+    case 'C': plain ? emitSpecial((m & kCtrl) ? skey::CtrlRight : skey::Right) : emitUnmapped(); return;
+    case 'D': plain ? emitSpecial((m & kCtrl) ? skey::CtrlLeft : skey::Left) : emitUnmapped(); return;
+    case 'H': plain ? emitSpecial(skey::Home) : emitUnmapped(); return;
+    case 'F': plain ? emitSpecial((m & kCtrl) ? skey::CtrlEnd : skey::End) : emitUnmapped(); return;
+    case 'Z': plain ? emitSpecial(skey::BackTab) : emitUnmapped(); return;
     case 'P': case 'Q': case 'R': case 'S':
-      if (plain) emitFunction(functionCode(final - 'P' + 1, m));
+      plain ? emitFunction(functionCode(final - 'P' + 1, m)) : emitUnmapped();
       return;
+    // Keypad 5 without Num Lock; keys written as ESC [ <char> ; <mod> u.
+    case 'E': case 'G': case 'u': emitUnmapped(); return;
     case '~': break;
     case '^':  // rxvt: the Ctrl form of ESC [ <n> ~
-      if (first == 4 || first == 8) emitSpecial(skey::CtrlEnd);
+      (first == 4 || first == 8) ? emitSpecial(skey::CtrlEnd) : emitUnmapped();
       return;
-    default: return;
+    default: return;  // focus and mouse reports and the like: not keys
   }
 
   switch (first) {
@@ -327,7 +377,8 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     case 32: emitFunction(functionCode(8, kShift)); return;
     case 33: emitFunction(functionCode(9, kShift)); return;
     case 34: emitFunction(functionCode(10, kShift)); return;
-    default: return;
+    case 200: case 201: return;  // the marks around pasted text: not keys
+    default: emitUnmapped(); return;
   }
 }
 

@@ -12,11 +12,13 @@
 //   3 left, 4 right, 5 up, 6 down, 7 Home, 8 End, 9 Tab, 10 Back-tab, 11 Insert, 12 Delete,
 //   13 Ctrl-left, 14 Ctrl-right, 15 Ctrl-End; 27 a mouse button press (row and column with
 //   it), 28 a mouse button release (never a key: the field entry skips it, see field.h).
+// Any other key: type kTypeOtherKey ("3"), only from an entry that every key ends (the idle
+// display's short waits); elsewhere such a key ends nothing.
 // Time-out: type kTypeTimeout ("9").
 // On a terminal (key_decoder.h): a key held with several modifiers takes one row, Alt before
 // Ctrl before Shift (Ctrl-Shift-F1 is 21); modifiers on PageUp/PageDown and on the cursor and
-// editing keys give the plain key, except Ctrl-left/right and Ctrl-End; Alt with a
-// character key gives nothing.
+// editing keys give the plain key, except Ctrl-left/right and Ctrl-End; Alt with a key, Ctrl
+// with a letter and key sequences not understood have no code (InputEvent::Kind::Unmapped).
 #pragma once
 
 #include <array>
@@ -27,6 +29,7 @@ namespace vantm {
 inline constexpr char kTypeTerminator = '0';
 inline constexpr char kTypeFunction = '1';
 inline constexpr char kTypeSpecial = '2';
+inline constexpr char kTypeOtherKey = '3';
 inline constexpr char kTypeTimeout = '9';
 
 struct KeyStatus {

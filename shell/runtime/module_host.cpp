@@ -100,7 +100,11 @@ struct ModuleHostServices {
     vantm_key key{VANTM_KEY_END, 0, 0, 0, 0};
     guarded(h, [&] {
       h.rt_.present();
-      InputEvent ev = vantm::readKey(h.rt_, timeoutTenths);
+      // A key without a code is not the module's: the wait goes on, its time-out counted
+      // afresh, as a field entry counts it after a key it ignores.
+      InputEvent ev;
+      do ev = vantm::readKey(h.rt_, timeoutTenths);
+      while (ev.kind == InputEvent::Kind::Unmapped);
       key.ch = ev.ch;
       key.code = ev.code;
       key.row = ev.row;
@@ -112,6 +116,7 @@ struct ModuleHostServices {
         case InputEvent::Kind::Function: key.kind = VANTM_KEY_FUNCTION; break;
         case InputEvent::Kind::Special: key.kind = VANTM_KEY_SPECIAL; break;
         case InputEvent::Kind::Timeout: key.kind = VANTM_KEY_TIMEOUT; break;
+        case InputEvent::Kind::Unmapped: break;  // passed over above
       }
     });
     if (out != nullptr) *out = key;

@@ -45,23 +45,19 @@ ScriptedConsole& ScriptedConsole::click(int row, int col) {
 ScriptedConsole& ScriptedConsole::release(int row, int col) {
   return event(eventOf(InputEvent::Kind::Special, skey::MouseRelease, row, col));
 }
+ScriptedConsole& ScriptedConsole::unmapped() { return event(eventOf(InputEvent::Kind::Unmapped)); }
 ScriptedConsole& ScriptedConsole::timeout() { return event(eventOf(InputEvent::Kind::Timeout)); }
 
-ScriptedConsole& ScriptedConsole::wait(std::int64_t tenths) {
+ScriptedConsole& ScriptedConsole::timeItem(Item::Kind kind, std::int64_t tenths) {
   Item it;
-  it.kind = Item::Kind::Wait;
+  it.kind = kind;
   it.tenths = tenths;
   script_.push_back(std::move(it));
   return *this;
 }
 
-ScriptedConsole& ScriptedConsole::pause(std::int64_t tenths) {
-  Item it;
-  it.kind = Item::Kind::Pause;
-  it.tenths = tenths;
-  script_.push_back(std::move(it));
-  return *this;
-}
+ScriptedConsole& ScriptedConsole::wait(std::int64_t tenths) { return timeItem(Item::Kind::Wait, tenths); }
+ScriptedConsole& ScriptedConsole::pause(std::int64_t tenths) { return timeItem(Item::Kind::Pause, tenths); }
 
 ScriptedConsole& ScriptedConsole::then(std::function<void()> fn) {
   Item it;

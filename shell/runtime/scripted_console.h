@@ -54,6 +54,7 @@ class ScriptedConsole final : public Console {
   ScriptedConsole& special(std::uint8_t code);
   ScriptedConsole& click(int row, int col);    // a mouse press at (row, col) from 0
   ScriptedConsole& release(int row, int col);  // a mouse release at (row, col) from 0
+  ScriptedConsole& unmapped();  // a key without a code (Alt-x, Ctrl-x on a terminal)
   ScriptedConsole& timeout();
   ScriptedConsole& wait(std::int64_t tenths);
   ScriptedConsole& pause(std::int64_t tenths);
@@ -93,6 +94,7 @@ class ScriptedConsole final : public Console {
     std::int64_t tenths = 0;
     std::function<void()> fn;
   };
+  ScriptedConsole& timeItem(Item::Kind kind, std::int64_t tenths);  // a wait or a pause
   void advance(std::int64_t tenths);
 
   VirtualClock* clock_;

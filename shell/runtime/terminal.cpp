@@ -7,14 +7,19 @@
 //     present appends them to one buffer and hands it to a single write().
 //   - Terminal modes are set here with termios: no echo, no canonical input, no flow
 //     control, no output processing (a line feed moves straight down); the signal keys
-//     still raise their signals. The modes found at start are put back on exit.
+//     still raise their signals, without flushing what is on its way in or out. The modes
+//     found at start are put back on exit. The keypad is put in its numeric mode (rmkx)
+//     whenever the console takes the terminal, whatever a child left it in.
 //   - Input: the tty is opened a second time, non-blocking, and read after poll() says
-//     there is something; a self-pipe wakes the same poll() when SIGWINCH or SIGCONT
-//     arrives, so a resize or a continue is handled in the reading thread, outside the
+//     there is something; a self-pipe wakes the same poll() when SIGWINCH, SIGCONT, SIGINT,
+//     SIGTERM or SIGHUP arrives, so each is handled in the reading thread, outside the
 //     signal handler.
-//   - The signal handlers do only async-signal-safe work: write() a byte string prepared at
-//     start from the entry's strings (mouse off, attributes off, cursor on, normal screen)
-//     to the tty, tcsetattr() the modes saved at start, then the default action.
+//   - The signal handlers do only async-signal-safe work. The fatal ones write() a byte
+//     string prepared at start from the entry's strings (mouse off, attributes off, cursor
+//     on, keypad numeric, normal screen) to the tty, tcsetattr() the modes saved at start,
+//     end the running child (children.h), then take the default action. SIGTERM and SIGHUP
+//     only note the signal, ask the running child to end and wake the reader, so the run ends
+//     through its closing steps; an alarm ends it the fatal way if no read comes to see it.
 #include "terminal.h"
 
 #include <fcntl.h>
@@ -31,11 +36,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "children.h"
 #include "key_decoder.h"
 #include "keys.h"
 #include "terminal_colour.h"
@@ -51,8 +59,11 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 constexpr char kTooSmall[] = "La ventana es demasiado pequena: se necesitan 80x25";
 constexpr int kDefaultEscDelayMs = 25;
 
-constexpr std::array<int, 10> kFatalSignals = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP, SIGPIPE,
-                                               SIGABRT, SIGBUS,  SIGFPE,  SIGILL, SIGSEGV};
+constexpr std::array<int, 7> kFatalSignals = {SIGQUIT, SIGPIPE, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSEGV};
+// The signals that end the run through its closing steps.
+constexpr std::array<int, 2> kEndSignals = {SIGTERM, SIGHUP};
+// How long an end signal waits for a read to take it up before it ends the run the fatal way.
+constexpr unsigned kEndGraceSeconds = 3;
 
 // ---- State shared with the signal handlers (one console at a time) ----------------------
 
@@ -68,12 +79,14 @@ int gWakeWrite = -1;
 std::terminate_handler gPreviousTerminate = nullptr;
 bool gInstance = false;
 bool gHandlersInstalled = false;
+// The end signal that arrived (0: none).
+volatile sig_atomic_t gEndSignal = 0;
 
 struct SavedAction {
   int sig;
   struct sigaction old;
 };
-std::array<SavedAction, kFatalSignals.size() + 3> gOldActions{};
+std::array<SavedAction, kFatalSignals.size() + kEndSignals.size() + 4> gOldActions{};
 std::size_t gOldCount = 0;
 
 void writeAll(int fd, const char* p, std::size_t n) {
@@ -124,9 +137,26 @@ void setAction(int sig, void (*handler)(int)) {
 
 void onFatalSignal(int sig) {
   restoreTerminal();
-  setAction(sig, SIG_DFL);
-  unblockAndRaise(sig);
+  children::endProcessBySignal(sig);
 }
+
+// No read took up the end signal in time: the end the fatal way.
+void onEndAlarm(int) {
+  restoreTerminal();
+  children::endProcessBySignal(gEndSignal);
+}
+
+void onEndSignal(int sig) {
+  if (gEndSignal != 0) return;  // already ending
+  gEndSignal = sig;
+  children::beginEnd();
+  setAction(SIGALRM, onEndAlarm);
+  ::alarm(kEndGraceSeconds);
+  wake('T');
+}
+
+// Ctrl-C: an Esc for the wait that reads next.
+void onInterrupt(int) { wake('I'); }
 
 void onStop(int) {
   const int saved = errno;
@@ -158,6 +188,8 @@ void installHandlers() {
     setAction(sig, handler);
   };
   for (int sig : kFatalSignals) install(sig, onFatalSignal);
+  for (int sig : kEndSignals) install(sig, onEndSignal);
+  install(SIGINT, onInterrupt);
   install(SIGTSTP, onStop);
   install(SIGCONT, onContinue);
   install(SIGWINCH, onResize);
@@ -238,13 +270,15 @@ TerminalCaps capsFromEntry() {
   return c;
 }
 
-// The console's terminal modes: raw input (the signal keys still raise their signals; Ctrl-S
-// and Ctrl-Q are keys, not flow control), 8-bit characters, no output processing.
+// The console's terminal modes: raw input (the signal keys still raise their signals, and
+// flush nothing: keys typed before Ctrl-C are still read, a frame on its way out is not cut;
+// Ctrl-S and Ctrl-Q are keys, not flow control), 8-bit characters, no output processing.
 struct termios consoleModes(const struct termios& saved) {
   struct termios t = saved;
   t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  t.c_lflag |= NOFLSH;
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
@@ -260,7 +294,7 @@ struct TerminalConsole::Impl {
   int ttyFd = -1;  // output and modes; owned
   int inFd = -1;   // input, non-blocking
   std::unique_ptr<TerminalWriter> writer;
-  std::string enterString;  // the alternate screen
+  std::string enterString;  // the alternate screen, the keypad's numeric mode
   std::string out;          // bytes of the present being made, written at once
 
   // The last frame the shell presented.
@@ -280,6 +314,7 @@ struct TerminalConsole::Impl {
   bool suspended = false;
 
   KeyDecoder decoder;
+  std::deque<InputEvent> interrupts;  // the Esc of each Ctrl-C, after the keys typed before it
   int escDelayMs = kDefaultEscDelayMs;
   Clock::time_point lastByte{};
 
@@ -293,7 +328,18 @@ struct TerminalConsole::Impl {
   Frame frame() const;
   void checkSize();
   void drainWakes();
+  void readAvailable();
+  void endHold();
 };
+
+// Takes the screen back after a hold. The normal screen is left with its cursor on a fresh
+// line under the hint, where the next child's output begins.
+void TerminalConsole::Impl::endHold() {
+  holding = false;
+  writeAll(ttyFd, "\r\n", 2);
+  enter();
+  flush();
+}
 
 void TerminalConsole::Impl::open(int fd, const char* path) {
   ttyFd = fd;
@@ -322,8 +368,9 @@ void TerminalConsole::Impl::open(int fd, const char* path) {
   restore += kMouseOff;
   restore += capability("sgr0");
   restore += capability("cnorm");
+  restore += capability("rmkx");
   restore += capability("rmcup");
-  enterString = capability("smcup");
+  enterString = capability("smcup") + capability("rmkx");
   ::del_curterm(cur_term);
   if (caps.cup.empty()) fail(std::string("el terminal no puede situar el cursor: TERM=") + term);
   writer = std::make_unique<TerminalWriter>(caps);
@@ -422,19 +469,42 @@ void TerminalConsole::Impl::drainWakes() {
   char buf[64];
   bool resize = false;
   bool cont = false;
+  int interrupted = 0;
   for (;;) {
     const ssize_t n = ::read(gWakeRead, buf, sizeof buf);
     if (n <= 0) break;
     for (ssize_t i = 0; i < n; ++i) {
       if (buf[i] == 'W') resize = true;
       if (buf[i] == 'C') cont = true;
+      if (buf[i] == 'I') ++interrupted;
     }
   }
   if (suspended) return;  // resume() lays the screen out afresh
+  if (interrupted > 0) {
+    // The keys typed before Ctrl-C are in the terminal's input already: they come first.
+    readAvailable();
+    InputEvent esc;
+    esc.kind = InputEvent::Kind::Function;
+    esc.code = fkey::Esc;
+    for (int i = 0; i < interrupted; ++i) interrupts.push_back(esc);
+  }
   if (cont) {
     enter();  // after a stop the terminal is in its normal mode again
   } else if (resize) {
     checkSize();
+  }
+}
+
+// Feeds the decoder what the terminal holds now, without waiting.
+void TerminalConsole::Impl::readAvailable() {
+  char buf[4096];
+  for (;;) {
+    struct pollfd p = {inFd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
+    const ssize_t n = ::read(inFd, buf, sizeof buf);
+    if (n <= 0) return;
+    decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    lastByte = Clock::now();
   }
 }
 
@@ -497,7 +567,14 @@ InputEvent TerminalConsole::read(int timeoutTenths) {
 
   m.flush();
   for (;;) {
-    while (auto e = m.decoder.next()) {
+    if (gEndSignal != 0) throw EndSignal(gEndSignal);
+    for (;;) {
+      std::optional<InputEvent> e = m.decoder.next();
+      if (!e && !m.interrupts.empty()) {
+        e = m.interrupts.front();
+        m.interrupts.pop_front();
+      }
+      if (!e) break;
       // With the mouse off no mouse event is delivered, also none that arrived before it was
       // turned off (the release of the click that started a module, say).
       if (!m.mouseOn && e->kind == InputEvent::Kind::Special &&
@@ -505,9 +582,7 @@ InputEvent TerminalConsole::read(int timeoutTenths) {
         continue;
       if (m.holding) {
         // The key that ends the hold: the screen comes back, the key goes on as usual.
-        m.holding = false;
-        m.enter();
-        m.flush();
+        m.endHold();
         return *e;
       }
       if (!m.tooSmall) return *e;
@@ -580,6 +655,9 @@ void TerminalConsole::resume() {
   Impl& m = *impl_;
   if (!m.suspended) return;
   m.suspended = false;
+  // The run is ending: the terminal stays as the child left it, in its normal mode, and the
+  // next read says so.
+  if (gEndSignal != 0) return;
   // Wake-ups that came while the child ran are covered by laying the screen out afresh.
   char buf[64];
   gWakePending = 0;
@@ -602,11 +680,7 @@ void TerminalConsole::resume() {
 void TerminalConsole::holdAfterResume(bool on) {
   Impl& m = *impl_;
   m.holdRequested = on;
-  if (!on && m.holding) {
-    m.holding = false;
-    m.enter();
-    m.flush();
-  }
+  if (!on && m.holding) m.endHold();
 }
 
 void TerminalConsole::invalidate() {

@@ -81,6 +81,23 @@ TEST_F(Idle, AKeyAfterSomePositionsBringsBackTheMenuAndTheSameWait) {
   EXPECT_EQ(count(MenuStep::ATurbo), 0);
 }
 
+// Backspace and the keys without a code (Alt-x, Ctrl-x) are keys too: each ends the display
+// and is consumed; at the wait itself they do nothing.
+TEST_F(Idle, KeysThatEditOrHaveNoCodeEndTheDisplayAndAreOtherwiseIgnored) {
+  snapshot();
+  console.timeout().timeout().unmapped();
+  console.then([this] { EXPECT_TRUE(sameLines1To24(rt.screen, before)); });
+  console.timeout().timeout().backspace();
+  console.then([this] { EXPECT_TRUE(sameLines1To24(rt.screen, before)); });
+  console.unmapped().backspace();  // at the bar wait
+  run();
+  EXPECT_EQ(count(MenuStep::RtimeOut), 2);
+  EXPECT_EQ(count(MenuStep::RtimeOut90), 2);
+  EXPECT_EQ(count(MenuStep::AccPopup), 3);  // back at the wait twice; the last keys end nothing
+  EXPECT_EQ(trace.back(), MenuStep::AccPopup);
+  EXPECT_TRUE(sameLines1To24(rt.screen, before));
+}
+
 TEST_F(Idle, EnterEndsTheDisplayAtTheTaskListWait) {
   console.enter().enter().enter();  // down to the task list
   snapshot();

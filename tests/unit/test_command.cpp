@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "children.h"
 #include "console.h"
 #include "programs.h"
 
@@ -199,6 +201,74 @@ TEST_F(CommandTest, CommandWhoseStatusCannotBeCollectedStillCountsAsRun) {
   ::sigaction(SIGCHLD, &old, nullptr);
   EXPECT_TRUE(fs::exists(out));
   EXPECT_EQ(service.lastExitStatus(), -1);
+}
+
+// The command runs as a process group of its own (so that the shell's end can take it with
+// everything it started); the shell's is its own again afterwards.
+TEST_F(CommandTest, CommandRunsInAProcessGroupOfItsOwn) {
+  const fs::path out = tmp.path / "ids";
+  // Fields 1 and 5 of /proc/<pid>/stat: the process and its group.
+  EXPECT_EQ(run("cut -d' ' -f1,5 /proc/$$/stat > " + out.string()), 0);
+  std::istringstream ids(slurp(out));
+  pid_t pid = 0, group = 0;
+  ids >> pid >> group;
+  EXPECT_GT(pid, 0);
+  EXPECT_EQ(group, pid);
+  EXPECT_NE(group, ::getpgrp());
+  EXPECT_EQ(children::running(), 0);
+}
+
+// Whether a process of the group still runs (zombies waiting for a parent that does not
+// reap them do not count).
+bool groupRuns(pid_t group) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid pgrp ...: after the last ")".
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    std::string state;
+    pid_t ppid = 0, pgrp = 0;
+    if (rest >> state >> ppid >> pgrp && pgrp == group && state != "Z") return true;
+  }
+  return false;
+}
+
+// The running group ends with the shell: asked with SIGTERM, and killed after the moment
+// given when something of it stays, background members included.
+TEST(Children, TheRunningGroupEndsWithTheShell) {
+  struct Case {
+    const char* what;
+    const char* command;
+  } cases[] = {
+      {"ends when asked", "sleep 30 & sleep 30; wait"},
+      {"does not end when asked", "trap '' TERM; sleep 30 & sleep 30; wait"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setpgid(0, 0);
+      ::execl("/bin/sh", "sh", "-c", c.command, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::setpgid(pid, pid);
+    // Until the shell has started both sleeps (its children are then in the group).
+    for (int i = 0; i < 500; ++i) {
+      std::ifstream kids("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+      std::string a, b;
+      if (kids >> a >> b) break;
+      ::usleep(10000);
+    }
+    children::setRunning(pid);
+    EXPECT_EQ(children::running(), pid);
+    children::endRunning(300);
+    for (int i = 0; i < 200 && groupRuns(pid); ++i) ::usleep(10000);
+    EXPECT_FALSE(groupRuns(pid)) << "something of the group is left";
+    children::setRunning(0);
+    ::waitpid(pid, nullptr, WNOHANG);
+  }
 }
 
 }  // namespace

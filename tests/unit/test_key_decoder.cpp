@@ -17,7 +17,7 @@ namespace {
 using Kind = InputEvent::Kind;
 
 // An event written compactly: "F34" function 34, "S3" special 3, "Ca" char a, "E" Enter,
-// "B" Backspace, "M27@5,4" mouse press at row 5, col 4.
+// "B" Backspace, "M27@5,4" mouse press at row 5, col 4, "U" a key without a code.
 std::string show(const InputEvent& e) {
   switch (e.kind) {
     case Kind::Char: return "C" + std::string(1, static_cast<char>(e.ch));
@@ -30,6 +30,7 @@ std::string show(const InputEvent& e) {
       }
       return "S" + std::to_string(e.code);
     case Kind::Timeout: return "T";
+    case Kind::Unmapped: return "U";
   }
   return "?";
 }
@@ -84,11 +85,12 @@ TEST(KeyDecoder, PlainBytes) {
       {"DEL", "\x7f", {"B"}},
       {"BS", "\x08", {"B"}},
       {"tab", "\t", {"S9"}},
-      {"other control bytes are dropped", std::string("\x01\x03\x1a\x1c", 4) + '\0' + "x", {"Cx"}},
+      {"Ctrl-letters and the other control bytes have no code", std::string("\x01\x03\x1a\x1c", 4) + '\0' + "x",
+       {"U", "U", "U", "U", "U", "Cx"}},
       {"UTF-8 n with tilde", "\xc3\xb1", {"C\xa4"}},
       {"UTF-8 box line", "\xe2\x95\x91", {"C\xba"}},
-      {"UTF-8 without a code page byte (euro)", "\xe2\x82\xac" "a", {"Ca"}},
-      {"four-byte UTF-8 without a byte", "\xf0\x9f\x98\x80" "b", {"Cb"}},
+      {"UTF-8 without a code page byte (euro)", "\xe2\x82\xac" "a", {"U", "Ca"}},
+      {"four-byte UTF-8 without a byte", "\xf0\x9f\x98\x80" "b", {"U", "Cb"}},
       {"stray continuation byte", "\x80" "c", {"Cc"}},
       {"overlong form", "\xc0\xaf" "d", {"Cd"}},
       {"UTF-8 broken off by ASCII", "\xe2\x95" "e", {"Ce"}},
@@ -182,24 +184,38 @@ TEST(KeyDecoder, LinuxConsoleKeys) {
        "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
        {"S7", "S11", "S12", "S8", "F53", "F54"}},
       {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {"S5", "S6", "S4", "S3"}},
-      {"unknown ESC [ [ final", "\x1b[[Zq", {"Cq"}},
+      {"unknown ESC [ [ final", "\x1b[[Zq", {"U", "Cq"}},
   });
 }
 
+// A key sequence that is not understood is one key without a code; what a terminal reports
+// is no key at all. Either way it is swallowed whole.
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   checkTable({
-      {"unknown tilde number", "\x1b[99~x", {"Cx"}},
+      {"unknown tilde number", "\x1b[99~x", {"U", "Cx"}},
+      {"modifyOtherKeys", "\x1b[27;5;13~v", {"U", "Cv"}},
+      {"keypad 5 (begin)", "\x1b[E\x1bOEu", {"U", "U", "Cu"}},
+      {"rxvt shifted key", "\x1b[23$t", {"U", "Ct"}},
+      {"key written with u", "\x1b[97;5uq", {"U", "Cq"}},
+      {"arrow with an extra parameter", "\x1b[2;5A", {"U"}},
       {"device attributes reply", "\x1b[?1;2cy", {"Cy"}},
-      {"bracketed paste marker", "\x1b[200~z", {"Cz"}},
+      {"bracketed paste marker", "\x1b[200~z\x1b[201~", {"Cz"}},
       {"focus in/out", "\x1b[I\x1b[Ow", {"Cw"}},
-      {"modifyOtherKeys", "\x1b[27;5;13~v", {"Cv"}},
-      {"keypad 5 (begin)", "\x1b[E\x1bOEu", {"Cu"}},
-      {"rxvt shifted key", "\x1b[23$t", {"Ct"}},
-      {"SS3 keypad key", "\x1bOMs", {"Cs"}},
       {"urxvt mouse form", "\x1b[32;5;5Mr", {"Cr"}},
       {"sequence broken off by ESC", "\x1b[1\x1b[A", {"S5"}},
       {"sequence broken off by a control byte", "\x1b[1\rp", {"E", "Cp"}},
-      {"arrow with an extra parameter", "\x1b[2;5A", {}},
+  });
+}
+
+// The numeric keypad in application mode (after "tput smkx") gives the characters on its
+// keys, as it does in numeric mode.
+TEST(KeyDecoder, ApplicationKeypad) {
+  checkTable({
+      {"digits", "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
+       {"C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9"}},
+      {"operators", "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOX", {"C+", "C-", "C*", "C/", "C="}},
+      {"point and comma", "\x1bOn\x1bOl", {"C.", "C,"}},
+      {"keypad Enter", "\x1bOM", {"E"}},
   });
 }
 
@@ -247,13 +263,16 @@ TEST(KeyDecoder, EscapeWaitsForTheRestOrTheFlush) {
   EXPECT_EQ(drain(d), std::vector<std::string>{"Cj"});
 }
 
-TEST(KeyDecoder, AltKeysAreDropped) {
+// Alt with a key is one key without a code, whatever the key.
+TEST(KeyDecoder, AltKeysHaveNoCode) {
   checkTable({
-      {"Alt-x", "\x1bx" "a", {"Ca"}},
-      {"Alt-n-tilde", "\x1b\xc3\xb1" "a", {"Ca"}},
-      {"Alt-Enter", "\x1b\r" "a", {"Ca"}},
-      {"Alt-Backspace", "\x1b\x7f" "a", {"Ca"}},
-      {"Alt-O alone", "\x1bO", {}},
+      {"Alt-x", "\x1bx" "a", {"U", "Ca"}},
+      {"Alt-n-tilde", "\x1b\xc3\xb1" "a", {"U", "Ca"}},
+      {"Alt-Enter", "\x1b\r" "a", {"U", "Ca"}},
+      {"Alt-Backspace", "\x1b\x7f" "a", {"U", "Ca"}},
+      {"Alt-Ctrl-letter", "\x1b\x01" "a", {"U", "Ca"}},
+      {"Alt-O alone", "\x1bO", {"U"}},
+      {"Alt-[ alone", "\x1b[", {"U"}},
       {"ESC then a sequence", "\x1b\x1b[A", {"F0", "S5"}},
   });
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -13,11 +14,13 @@
 
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "children.h"
 #include "cp437.h"
 #include "keys.h"
 #include "screen.h"
@@ -113,6 +116,23 @@ class TerminalPty : public ::testing::Test {
     ::setenv("ESCDELAY", "25", 1);
   }
 };
+
+// Raises sig and reads, as the shell's wait would: the read ends the run through the closing
+// steps; the caller's are to give the terminal back and end by the signal.
+// Where endAtTheNextRead says that its closing steps ran ("C"), when it is open.
+int gClosingReport = -1;
+
+void endAtTheNextRead(std::optional<TerminalConsole>& con, int sig) {
+  ::raise(sig);
+  try {
+    con->read(-1);
+  } catch (const EndSignal& e) {
+    con.reset();
+    if (gClosingReport >= 0) [[maybe_unused]] auto w = ::write(gClosingReport, "C", 1);
+    children::endProcessBySignal(e.signal);
+  }
+  ::_exit(1);  // the read did not say so
+}
 
 ScreenMemory boxScreen() {
   ScreenMemory s;
@@ -395,6 +415,8 @@ TEST_F(TerminalPty, AHeldResumeLeavesTheChildsOutputUntilAKey) {
   EXPECT_EQ(e.ch, 'x');
   out = pty.take();
   EXPECT_TRUE(contains(out, "\x1b[?1049h")) << "the screen comes back with the key";
+  EXPECT_EQ(out.find("\r\n"), 0u) << "the normal screen's cursor on a fresh line, for the next child: "
+                                  << visibleBytes(out);
   EXPECT_TRUE(contains(printable(out), "╔══╗"));
 
   // Turned off before the child ran (the command could not start): an ordinary resume.
@@ -406,36 +428,55 @@ TEST_F(TerminalPty, AHeldResumeLeavesTheChildsOutputUntilAKey) {
   EXPECT_TRUE(contains(pty.take(), "\x1b[?1049h"));
 }
 
-// A fatal signal, or std::terminate, gives the terminal back; the process then ends the
-// default way.
-TEST_F(TerminalPty, FatalSignalRestoresTheTerminal) {
+// A fatal signal, or std::terminate, gives the terminal back and the process ends the default
+// way. SIGTERM and SIGHUP end it through its closing steps: the next read says so, the caller
+// gives the terminal back and ends by the signal; a caller that never reads again is ended
+// all the same after a moment.
+TEST_F(TerminalPty, EndingSignalsRestoreTheTerminal) {
   struct Way {
     const char* name;
-    void (*end)();
+    void (*end)(std::optional<TerminalConsole>& con);
     int signal;
+    bool closes;  // the caller's closing steps run before the end
   };
   const Way ways[] = {
-      {"SIGTERM", [] { ::raise(SIGTERM); }, SIGTERM},
-      {"SIGSEGV", [] { ::raise(SIGSEGV); }, SIGSEGV},
-      {"SIGHUP", [] { ::raise(SIGHUP); }, SIGHUP},
-      {"std::terminate", [] { std::terminate(); }, SIGABRT},
+      {"SIGSEGV", [](std::optional<TerminalConsole>&) { ::raise(SIGSEGV); }, SIGSEGV, false},
+      {"std::terminate", [](std::optional<TerminalConsole>&) { std::terminate(); }, SIGABRT, false},
+      {"SIGTERM at a wait", [](std::optional<TerminalConsole>& con) { endAtTheNextRead(con, SIGTERM); }, SIGTERM,
+       true},
+      {"SIGHUP at a wait", [](std::optional<TerminalConsole>& con) { endAtTheNextRead(con, SIGHUP); }, SIGHUP, true},
+      {"SIGTERM while busy elsewhere",
+       [](std::optional<TerminalConsole>&) {
+         ::raise(SIGTERM);
+         for (;;) ::pause();
+       },
+       SIGTERM, false},
   };
   for (const Way& way : ways) {
     Pty pty(25, 80);
+    int closing[2];
+    ASSERT_EQ(::pipe(closing), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(closing[0]);
+      gClosingReport = closing[1];
       ::close(2);  // the terminate handler's message is not for the test's output
-      TerminalConsole con(pty.slave());
-      con.setMouse(true);
-      con.present(boxScreen());
-      way.end();
+      std::optional<TerminalConsole> con;
+      con.emplace(pty.slave());
+      con->setMouse(true);
+      con->present(boxScreen());
+      way.end(con);
       ::_exit(0);
     }
+    ::close(closing[1]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status)) << way.name;
     if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), way.signal) << way.name;
+    char mark = 0;
+    EXPECT_EQ(::read(closing[0], &mark, 1) == 1, way.closes) << way.name << ": closing steps";
+    ::close(closing[0]);
     const std::string out = pty.take();
     const std::size_t entered = out.find("\x1b[?1049h");
     const std::size_t left = out.rfind("\x1b[?1049l");
@@ -448,6 +489,99 @@ TEST_F(TerminalPty, FatalSignalRestoresTheTerminal) {
     ::tcgetattr(pty.slave(), &t);
     EXPECT_EQ(t.c_lflag, pty.original().c_lflag) << way.name;
   }
+}
+
+// Process 1 of a PID namespace (the first program of a container) is not ended by a signal
+// it raises itself: it ends with 128 + the signal. Skipped where no PID namespace can be made.
+TEST_F(TerminalPty, AsProcessOneTheEndIsTheSignalsExitCode) {
+  struct Way {
+    const char* name;
+    void (*end)(std::optional<TerminalConsole>& con);
+    int code;
+  };
+  const Way ways[] = {
+      {"SIGTERM", [](std::optional<TerminalConsole>& con) { endAtTheNextRead(con, SIGTERM); }, 128 + SIGTERM},
+      {"SIGHUP", [](std::optional<TerminalConsole>& con) { endAtTheNextRead(con, SIGHUP); }, 128 + SIGHUP},
+      {"SIGSEGV", [](std::optional<TerminalConsole>&) { ::raise(SIGSEGV); }, 128 + SIGSEGV},
+  };
+  for (const Way& way : ways) {
+    Pty pty(25, 80);
+    const pid_t outer = ::fork();
+    ASSERT_GE(outer, 0);
+    if (outer == 0) {
+      if (::unshare(CLONE_NEWPID) != 0) ::_exit(77);
+      const pid_t first = ::fork();
+      if (first == 0) {
+        if (::getpid() != 1) ::_exit(78);
+        std::optional<TerminalConsole> con;
+        con.emplace(pty.slave());
+        con->present(boxScreen());
+        way.end(con);
+        ::_exit(0);
+      }
+      // The process that runs on without its terminal would never end: a limit.
+      ::alarm(30);
+      int st = 0;
+      if (first < 0 || ::waitpid(first, &st, 0) != first) ::_exit(79);
+      ::_exit(WIFEXITED(st) ? WEXITSTATUS(st) : 80);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(outer, &status, 0), outer);
+    ASSERT_TRUE(WIFEXITED(status)) << way.name << ": the process did not end";
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no PID namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), way.code) << way.name;
+    EXPECT_TRUE(contains(pty.take(), "\x1b[?1049l")) << way.name;
+  }
+}
+
+// Ctrl-C is the Esc key for the read that comes next, after the keys typed before it, and
+// SIGINT sent by another process is too; neither ends the process. (Keys typed after it
+// that arrive before it is taken up may come first: the terminal says only that it came.)
+TEST_F(TerminalPty, CtrlCIsAnEscAndNeverEndsTheRun) {
+  Pty pty(25, 80);
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The pseudo-terminal as the controlling terminal, so that its Ctrl-C raises SIGINT here.
+    ::close(report[0]);
+    ::setsid();
+    ::ioctl(pty.slave(), TIOCSCTTY, 0);
+    std::string seen;
+    {
+      TerminalConsole con(pty.slave());
+      con.present(boxScreen());
+      [[maybe_unused]] auto w = ::write(report[1], "R", 1);
+      auto note = [&](const InputEvent& e) {
+        if (e.kind == InputEvent::Kind::Char) seen += static_cast<char>(e.ch);
+        else if (e.kind == InputEvent::Kind::Function && e.code == fkey::Esc) seen += "<Esc>";
+        else seen += "<?>";
+      };
+      note(con.read(100));
+      note(con.read(100));
+      w = ::write(report[1], "R", 1);
+      note(con.read(100));
+      ::kill(::getpid(), SIGINT);
+      note(con.read(100));
+    }
+    [[maybe_unused]] auto w = ::write(report[1], seen.data(), seen.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  char ready = 0;
+  ASSERT_EQ(::read(report[0], &ready, 1), 1);
+  pty.type("a\x03");
+  ASSERT_EQ(::read(report[0], &ready, 1), 1);
+  pty.type("b");
+  std::string seen;
+  char buf[64];
+  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) seen.append(buf, static_cast<std::size_t>(n));
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the process lived on";
+  EXPECT_EQ(seen, "a<Esc>b<Esc>");
 }
 
 TEST_F(TerminalPty, NoTerminalIsAClearError) {

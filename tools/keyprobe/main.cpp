@@ -1,12 +1,14 @@
 // keyprobe: opens the terminal console with the mouse on, paints a box, and writes one line
 // per input event inside it ("KEY <type> <code>", "CHR <char>", "ENTER", "BKSP",
-// "MOUSE <code> <row> <col>"), the newest at the bottom. The Char 'q' ends it with exit
-// code 0; the end of the input with 1; no usable terminal with 2.
+// "MOUSE <code> <row> <col>", "NOCODE" for a key without a code), the newest at the bottom.
+// The Char 'q' ends it with exit code 0; the end of the input with 1; no usable terminal
+// with 2; SIGTERM and SIGHUP end it by the signal once the terminal is given back.
 #include <cstdio>
 #include <deque>
 #include <exception>
 #include <string>
 
+#include "children.h"
 #include "cp437.h"
 #include "screen.h"
 #include "terminal.h"
@@ -32,6 +34,7 @@ std::string describe(const vantm::InputEvent& e) {
       }
       return "KEY 2 " + std::to_string(e.code);
     case K::Timeout: return "TIMEOUT";
+    case K::Unmapped: return "NOCODE";
   }
   return "?";
 }
@@ -56,6 +59,7 @@ void paintFrame(vantm::ScreenMemory& s) {
 }  // namespace
 
 int main() {
+  int endSignal = 0;
   try {
     vantm::TerminalConsole console;
     vantm::ScreenMemory screen;
@@ -70,6 +74,9 @@ int main() {
       vantm::InputEvent e;
       try {
         e = console.read(-1);
+      } catch (const vantm::EndSignal& end) {
+        endSignal = end.signal;
+        break;
       } catch (const vantm::EndOfInput&) {
         return 1;
       }
@@ -88,4 +95,6 @@ int main() {
     std::fprintf(stderr, "%s\n", ex.what());
     return 2;
   }
+  // SIGTERM or SIGHUP: the terminal is given back (the console is gone), then the signal.
+  vantm::children::endProcessBySignal(endSignal);
 }
