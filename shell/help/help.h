@@ -4,7 +4,9 @@
 //
 // Transitions (a state names its successor; "wait" is a one-character entry):
 //   DISP-HELP -> DISP-HELP-READ            (topic of the menu position, screen saved, window)
-//   DISP-HELP-READ -> DISP-HELP-90         (page read and shown)
+//   DISP-HELP-READ -> DISP-HELP-90         (page read and shown; a read refused keeps the
+//              page the viewer had, key and text, or with none shows the asked-for page empty,
+//              which the save never writes over a record)
 //   DISP-HELP-90 -> FR-HELP [Esc, code 4, any key not below]
 //              | DISP-HELP-READ [PageUp, PageDown]
 //              | HELP-IND [F1] | HYPER [F3]
