@@ -53,6 +53,20 @@ runs() {
   [ -n "$st" ] && [ "${st#Z}" = "$st" ]
 }
 
+# Waits until the command the shell runs has the terminal (its foreground is no longer the
+# shell's process group).
+wait_command_foreground() {
+  local pid own fg
+  pid=$(shell_pid)
+  own=$(ps -o pgid= -p "$pid" | tr -d ' ')
+  for _ in $(seq 200); do
+    fg=$(ps -o tpgid= -p "$pid" | tr -d ' ')
+    [ -n "$fg" ] && [ "$fg" != "$own" ] && [ "$fg" != "-1" ] && return 0
+    sleep 0.05
+  done
+  fail "the command never took the terminal"
+}
+
 exit_code() { screen_text | sed -n 's/^EXIT=\([0-9]*\).*/\1/p' | head -n 1; }
 
 check_restored() {
@@ -81,7 +95,7 @@ wait_gone "Orden a ejecutar"
 command_form
 keys -l "sleep 30; echo tarde"
 keys Enter
-sleep 0.5
+wait_command_foreground
 keys C-c                                  # the command ends; the shell comes back at once
 wait_for "Pulse una tecla para volver al menu" 5
 screen_text | grep -q "tarde" && fail "Ctrl-C did not end the command line"
@@ -106,15 +120,17 @@ keys x
 wait_for "UTILIDADES"
 [ "$(pane_flag keypad_flag)" = "0" ] || fail "the keypad was left in application mode"
 keys F9
-wait_for "Calculadora"
+wait_for "borrar"                       # the calculator's face
 keys KP1 KP2 KP+
 keys -H 1b 4f 73                          # keypad 3 in application mode: ESC O s
 keys KPEnter
-sleep 0.3
+for _ in $(seq 100); do
+  screen_text | grep -qE "(^|[^0-9])15([^0-9]|$)" && break
+  sleep 0.05
+done
 screen_text | grep -qE "(^|[^0-9])15([^0-9]|$)" || fail "keypad 12+3 did not give 15"
 keys Escape
-sleep 0.3
-kill -0 "$(shell_pid)" 2>/dev/null || fail "the shell is gone"
+wait_gone "borrar"
 keys d
 wait_for "Confirma"
 keys Enter Enter
