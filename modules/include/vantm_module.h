@@ -8,7 +8,10 @@
  *   VANTM_ABI_VERSION_SYMBOL  a const int holding VANTM_ABI_VERSION (VANTM_MODULE_ABI does it)
  *   VANTM_ENTRY_SYMBOL        the entry point, of type vantm_program_fn
  *
- * The loader refuses a module whose version differs from its own or that lacks either symbol.
+ * The loader runs a module built for this version or an earlier one (from 1), and refuses one
+ * built for a later version or that lacks either symbol. A module built for an earlier version
+ * is handed a table whose abi_version says that version: later versions only add services at
+ * the end of the table, which such a module never reads, so it runs as it was built.
  * The entry receives its arguments by reference: argv[i] points at the caller's field, which
  * the module may change in place (the start-up record is VANTM_SUR_SIZE bytes). A module
  * stays loaded, with its static data, until the shell releases it.

@@ -158,7 +158,16 @@ ModuleHost::ModuleHost(Runtime& rt) : rt_(rt) {
   table_.present = &ModuleHostServices::present;
   table_.host_path = &ModuleHostServices::hostPath;
   table_.accept_timed = &ModuleHostServices::acceptTimed;
+  for (int v = 1; v < VANTM_ABI_VERSION; ++v) {
+    earlier_[v - 1] = table_;
+    earlier_[v - 1].abi_version = v;
+  }
   rt_.programs.setHost(this);
+}
+
+const vantm_host* ModuleHost::table(int version) const {
+  if (version >= 1 && version < VANTM_ABI_VERSION) return &earlier_[version - 1];
+  return &table_;
 }
 
 ModuleHost::~ModuleHost() {

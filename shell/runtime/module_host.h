@@ -25,7 +25,10 @@ class ModuleHost {
   ModuleHost(const ModuleHost&) = delete;
   ModuleHost& operator=(const ModuleHost&) = delete;
 
-  const vantm_host* table() const { return &table_; }
+  // The table for a module built for interface version `version` (1 to VANTM_ABI_VERSION):
+  // the same services, saying that version. A later version only adds services at the end,
+  // which a module built for an earlier one never reads.
+  const vantm_host* table(int version = VANTM_ABI_VERSION) const;
 
   // Throws the exception a service kept while a module ran, if any, and forgets it.
   void rethrowPending();
@@ -34,6 +37,7 @@ class ModuleHost {
   friend struct ModuleHostServices;
   Runtime& rt_;
   vantm_host table_{};
+  vantm_host earlier_[VANTM_ABI_VERSION - 1]{};  // table_ as versions 1 .. VANTM_ABI_VERSION - 1
   std::exception_ptr pending_;
 };
 

@@ -40,6 +40,7 @@ std::string lower(std::string_view s) {
 struct Module {
   void* handle = nullptr;
   vantm_program_fn entry = nullptr;
+  int version = VANTM_ABI_VERSION;  // the interface version it was built for
 };
 
 }  // namespace
@@ -140,8 +141,8 @@ int Programs::call(std::string_view name, std::span<void*> args) {
     void* entry = ::dlsym(handle, VANTM_ENTRY_SYMBOL);
     if (version == nullptr)
       refused = *path + ": no " VANTM_ABI_VERSION_SYMBOL " symbol";
-    else if (*version != VANTM_ABI_VERSION)
-      refused = *path + ": module interface version " + std::to_string(*version) + ", expected " +
+    else if (*version < 1 || *version > VANTM_ABI_VERSION)
+      refused = *path + ": module interface version " + std::to_string(*version) + ", expected 1 to " +
                 std::to_string(VANTM_ABI_VERSION);
     else if (entry == nullptr)
       refused = *path + ": no " VANTM_ENTRY_SYMBOL " symbol";
@@ -155,10 +156,11 @@ int Programs::call(std::string_view name, std::span<void*> args) {
     m.handle = handle;
     // The entry symbol is a function; POSIX guarantees the object-to-function conversion.
     m.entry = reinterpret_cast<vantm_program_fn>(entry);
+    m.version = *version;
     it = impl_->loaded.emplace(*canonical, m).first;
   }
   vantm_program_fn entry = it->second.entry;
-  const vantm_host* table = host_ != nullptr ? host_->table() : nullptr;
+  const vantm_host* table = host_ != nullptr ? host_->table(it->second.version) : nullptr;
   int rc = entry(table, static_cast<int>(args.size()), args.data());
   if (host_ != nullptr) host_->rethrowPending();
   return rc;

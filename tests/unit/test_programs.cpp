@@ -252,6 +252,20 @@ TEST_F(ModuleHostTest, AModulesEntryHasATimeOutOnlyWhenItAsksForOne) {
   }
 }
 
+// Services are only ever added at the end of the table, so a module built for an earlier
+// interface version still runs, handed a table that says its own version.
+TEST_F(ModuleHostTest, ModuleBuiltForAnEarlierVersionRunsWithTheTableItKnows) {
+  std::array<char, 4> out{};
+  void* args[] = {out.data()};
+  EXPECT_EQ(rt.programs.call("OLDABI", args), 1);
+  EXPECT_FALSE(rt.programs.loadFailed()) << rt.programs.lastLoadError();
+  EXPECT_EQ(out[0], '1');
+  EXPECT_EQ(rt.screen.lineText(1, 1, 2), "V1");
+  // The modules built for this version get the whole table.
+  EXPECT_EQ(host.table()->abi_version, VANTM_ABI_VERSION);
+  EXPECT_NE(host.table()->accept_timed, nullptr);
+}
+
 TEST_F(ModuleHostTest, ModuleWithoutAHostTableIsToldSo) {
   rt.programs.setHost(nullptr);
   std::array<char, 16> out{};
