@@ -14,19 +14,14 @@
 #include "input/key_eval.h"
 #include "runtime/screen.h"
 #include "screen/slots.h"
+#include "runtime/cp437.h"
 #include "start/fills.h"
 
 namespace vantm {
 
 namespace {
 
-// Code page 437 double-line box characters.
-constexpr char kTopLeft = '\xC9';
-constexpr char kTopRight = '\xBB';
-constexpr char kBottomLeft = '\xC8';
-constexpr char kBottomRight = '\xBC';
-constexpr char kHorizontal = '\xCD';
-constexpr char kVertical = '\xBA';
+constexpr const cp437::BoxChars& kBox = cp437::kDoubleBox;
 
 // Both boxes: lines 6-13, columns 13-65 (51 columns inside the frame).
 constexpr int kBoxTop = 6;
@@ -35,23 +30,23 @@ constexpr int kBoxLeft = 13;
 constexpr int kBoxRight = 65;
 constexpr std::size_t kInside = kBoxRight - kBoxLeft - 1;
 
-std::string edge(char left, char right) { return left + std::string(kInside, kHorizontal) + right; }
+std::string edge(char left, char right) { return left + std::string(kInside, kBox.horizontal) + right; }
 
 // A line of the box: the frame sides with `inside` (from column 14) between them.
 std::string boxLine(std::string_view inside) {
   std::string s(kInside, ' ');
   s.replace(0, inside.size(), inside);
-  return kVertical + s + kVertical;
+  return kBox.vertical + s + kBox.vertical;
 }
 
 // The frame with the inside lines given by line number (the others empty), and the shadow:
 // one cell a line in column 66 on lines 7-13, and line 14 from column 14 to 66.
 ScreenRecord framedBox(const std::array<std::string_view, kBoxBottom - kBoxTop - 1>& inside) {
   ScreenRecord r;
-  r.own(kBoxTop, kBoxLeft, edge(kTopLeft, kTopRight), kDeskBoxAttr);
+  r.own(kBoxTop, kBoxLeft, edge(kBox.topLeft, kBox.topRight), kDeskBoxAttr);
   for (int l = kBoxTop + 1; l < kBoxBottom; ++l)
     r.own(l, kBoxLeft, boxLine(inside[static_cast<std::size_t>(l - kBoxTop - 1)]), kDeskBoxAttr);
-  r.own(kBoxBottom, kBoxLeft, edge(kBottomLeft, kBottomRight), kDeskBoxAttr);
+  r.own(kBoxBottom, kBoxLeft, edge(kBox.bottomLeft, kBox.bottomRight), kDeskBoxAttr);
   for (int l = kBoxTop + 1; l <= kBoxBottom; ++l) r.own(l, kBoxRight + 1, " ", kAttrShadow);
   r.own(kBoxBottom + 1, kBoxLeft + 1, std::string(kBoxRight + 1 - kBoxLeft, ' '), kAttrShadow);
   return r;

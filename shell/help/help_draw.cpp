@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "input/key_eval.h"
+#include "runtime/cp437.h"
 #include "runtime/field.h"
 #include "start/fills.h"
 
@@ -14,12 +15,7 @@ namespace vantm {
 
 namespace {
 
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
-constexpr char kHorizontal = '\xC4';
-constexpr char kVertical = '\xB3';
+constexpr const cp437::BoxChars& kBox = cp437::kSingleBox;
 
 // A legend on line 24 from column 1: key names emphasised, each followed by its words plain.
 void showLegend(Shell& sh, std::initializer_list<std::pair<const char*, const char*>> keys) {
@@ -47,20 +43,20 @@ void clearLine24(Shell& sh, std::size_t n) { sh.rt.screen.display(24, 1, std::st
 
 void showHelpWindow(Shell& sh) {
   ScreenMemory& s = sh.rt.screen;
-  std::string top(1, kTopLeft);
-  top.append(2, kHorizontal);
+  std::string top(1, kBox.topLeft);
+  top.append(2, kBox.horizontal);
   top += " Pantalla de Ayuda ";
   top.append(33, ' ');
-  top.append(18, kHorizontal);
-  top += kTopRight;
+  top.append(18, kBox.horizontal);
+  top += kBox.topRight;
   s.display(14, 4, top, kHelpWindowAttr);
-  std::string middle(1, kVertical);
+  std::string middle(1, kBox.vertical);
   middle.append(72, ' ');
-  middle += kVertical;
+  middle += kBox.vertical;
   for (int line = 15; line <= 19; ++line) s.display(line, 4, middle, kHelpWindowAttr);
-  std::string bottom(1, kBottomLeft);
-  bottom.append(72, kHorizontal);
-  bottom += kBottomRight;
+  std::string bottom(1, kBox.bottomLeft);
+  bottom.append(72, kBox.horizontal);
+  bottom += kBox.bottomRight;
   s.display(20, 4, bottom, kHelpWindowAttr);
   for (int line = 15; line <= 20; ++line) s.display(line, 78, " ", kAttrShadow);
   s.display(21, 6, std::string(73, ' '), kAttrShadow);

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/cp437.h"
 #include "start/fills.h"
 
 namespace vantm {
@@ -26,13 +27,7 @@ const Text<16> kExitItem{"  Confirma      "};
 
 namespace {
 
-// Single-line box characters of code page 437.
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
-constexpr char kHorizontal = '\xC4';
-constexpr char kVertical = '\xB3';
+constexpr const cp437::BoxChars& kBox = cp437::kSingleBox;
 
 // The selection colours: bright white on green.
 constexpr std::uint8_t kAttrSelected = 0x2F;
@@ -51,12 +46,12 @@ void setPos(Digits<4>& p, int line, int col) {
 void setLine(Digits<4>& p, int line) { setPos(p, line, posCol(p)); }
 void setCol(Digits<4>& p, int col) { setPos(p, posLine(p), col); }
 
-std::string horizontals(std::size_t n) { return std::string(n, kHorizontal); }
+std::string horizontals(std::size_t n) { return std::string(n, kBox.horizontal); }
 
 // The top edge of a box `width` columns wide, corners included.
-std::string topEdge(std::size_t width) { return kTopLeft + horizontals(width - 2) + kTopRight; }
+std::string topEdge(std::size_t width) { return kBox.topLeft + horizontals(width - 2) + kBox.topRight; }
 // The bottom edge after its corner: the horizontals and the bottom-right corner.
-std::string bottomRest(std::size_t width) { return horizontals(width - 2) + kBottomRight; }
+std::string bottomRest(std::size_t width) { return horizontals(width - 2) + kBox.bottomRight; }
 
 std::string one(char ch) { return std::string(1, ch); }
 
@@ -68,15 +63,15 @@ ScreenRecord popupTop() {
 }
 ScreenRecord popupSide(std::string_view text) {
   ScreenRecord r;
-  r.next(one(kVertical), Rendering::Emphasised)
+  r.next(one(kBox.vertical), Rendering::Emphasised)
       .next(std::string(text), Rendering::Plain)
-      .next(one(kVertical), Rendering::Plain)
+      .next(one(kBox.vertical), Rendering::Plain)
       .next(" ", Rendering::Shadow);
   return r;
 }
 ScreenRecord popupBottom() {
   ScreenRecord r;
-  r.next(one(kBottomLeft), Rendering::Plain).next(bottomRest(18), Rendering::Plain).next(" ", Rendering::Shadow);
+  r.next(one(kBox.bottomLeft), Rendering::Plain).next(bottomRest(18), Rendering::Plain).next(" ", Rendering::Shadow);
   return r;
 }
 // One line below and one column right of the record's position.
@@ -105,16 +100,16 @@ ScreenRecord numberedTop(const NumberedBox& b) {
 }
 ScreenRecord numberedSide(const NumberedBox& b, std::string_view text, char digit) {
   ScreenRecord r;
-  r.next(one(kVertical), Rendering::Emphasised)
+  r.next(one(kBox.vertical), Rendering::Emphasised)
       .next(std::string(text), Rendering::Plain)
       .next(one(digit), Rendering::Plain)
-      .next(one(kVertical), Rendering::Plain)
+      .next(one(kBox.vertical), Rendering::Plain)
       .next(std::string(static_cast<std::size_t>(b.shadowCells), ' '), Rendering::Shadow);
   return r;
 }
 ScreenRecord numberedBottom(const NumberedBox& b) {
   ScreenRecord r;
-  r.next(one(kBottomLeft), Rendering::Emphasised)
+  r.next(one(kBox.bottomLeft), Rendering::Emphasised)
       .next(bottomRest(b.width), Rendering::Plain)
       .next(std::string(static_cast<std::size_t>(b.shadowCells), ' '), Rendering::Shadow);
   return r;

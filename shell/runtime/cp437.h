@@ -10,6 +10,13 @@
 
 namespace vantm::cp437 {
 
+// The box-drawing characters of the code page, single and double line.
+struct BoxChars {
+  char topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
+};
+inline constexpr BoxChars kSingleBox{'\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3'};
+inline constexpr BoxChars kDoubleBox{'\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'};
+
 // The Unicode character that shows byte b. Byte 0 shows as a space.
 char32_t toUnicode(std::uint8_t b);
 
