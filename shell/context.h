@@ -99,6 +99,9 @@ struct FileErrorState {
   Text<30> errorFile;
   Text<54> errorRecord;
   Text<80> batchLine;
+  // Set while a caller shows a wait of its own on line 24 (the help save's rounds): the
+  // lock-wait notice of the indexed files (showLockWaits) then leaves the screen alone.
+  bool quietLockWaits = false;
   FileErrorState() { fileStatusTable.fill(StatusPair{'0', '0'}); }
   // Entry n (1-42) of the table.
   StatusPair& entry(int n) { return fileStatusTable[static_cast<std::size_t>(n - 1)]; }

@@ -2,6 +2,7 @@
 // save's rounds.
 #include "help/help_save.h"
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -71,21 +72,53 @@ void showSaveWait(Shell& sh, int nextRound) {
   std::this_thread::sleep_for(std::chrono::milliseconds(kHelpSavePauseMilliseconds));
 }
 
+// Line 24 as it was before the rounds' message covered it, put back when the rounds end; the
+// file's own lock-wait notice stays quiet meanwhile, so the message of the round stands
+// while that round waits.
+class RoundsMessage {
+ public:
+  explicit RoundsMessage(Shell& sh) : sh_(sh), quietBefore_(sh.fe.quietLockWaits) {}
+  ~RoundsMessage() {
+    sh_.fe.quietLockWaits = quietBefore_;
+    if (!shown_) return;
+    sh_.rt.screen.writeChars(23, 0, chars_.data(), kCols);
+    sh_.rt.screen.writeAttrs(23, 0, attrs_.data(), kCols);
+  }
+  RoundsMessage(const RoundsMessage&) = delete;
+  RoundsMessage& operator=(const RoundsMessage&) = delete;
+
+  void show(int nextRound) {
+    if (!shown_) {
+      sh_.rt.screen.readChars(23, 0, chars_.data(), kCols);
+      sh_.rt.screen.readAttrs(23, 0, attrs_.data(), kCols);
+      shown_ = true;
+    }
+    sh_.fe.quietLockWaits = true;
+    showSaveWait(sh_, nextRound);
+  }
+
+ private:
+  Shell& sh_;
+  bool quietBefore_;
+  bool shown_ = false;
+  std::array<std::uint8_t, kCols> chars_{};
+  std::array<std::uint8_t, kCols> attrs_{};
+};
+
 // Runs a step of the save (a round, or the open for reading that ends it) again while its
 // status says the file or the record is busy, up to kHelpSaveRounds times, with line 24
-// saying so between rounds; the status of its last run.
+// saying so between rounds and until the last round ends, then as it was; the status of
+// its last run.
 FileStatus untilNotBusy(Shell& sh, const std::function<FileStatus()>& step) {
   FileStatus st;
-  bool waited = false;
+  RoundsMessage message(sh);
   for (int round = 1;; ++round) {
     st = step();
     if (!isErrorClass(st) || !busy(sh, st)) break;
     sh.fe.errorCode = "000";
     if (round == kHelpSaveRounds) break;
-    showSaveWait(sh, round + 1);
-    waited = true;
+    message.show(round + 1);
   }
-  if (waited) clearLine24(sh, 80);
   return st;
 }
 

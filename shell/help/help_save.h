@@ -9,7 +9,8 @@
 //        it did not read)
 //   a round stops at the step that fails; LOCK-TEST looks at that step's status:
 //     file or record busy (9/65, 9/68) -> line 24 says so, a pause, the next round, up to
-//        kHelpSaveRounds rounds; still busy after the last one -> reported as below
+//        kHelpSaveRounds rounds (line 24 as it was once they end); still busy after the
+//        last one -> reported as below
 //     any other error -> reported at once by UNOSEC with that status, naming the help file
 //   then, saved or not: close, and open for input again (a lock met there is waited out
 //   in rounds the same way; reported only when it outlasts them).

@@ -17,7 +17,8 @@
 // the batch's transaction and starts a new one afterwards, so the write is committed when it
 // returns). A lock held by another process is waited for: each call tries again with growing
 // pauses until kLockWaitMilliseconds (indexed.h) have passed since it began, and only then
-// reports the file or the record busy.
+// reports the file or the record busy. A call that has waited kLockNoticeMilliseconds tells the
+// file's lock-wait notice, and tells it again when it ends.
 // An input open uses a connection that may roll back a journal left by a killed writer but
 // refuses every change (query_only).
 //
@@ -58,6 +59,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "files.h"
 #include "text.h"
@@ -119,8 +121,14 @@ struct IndexedFile::Impl {
   OpenMode mode = OpenMode::Input;
   bool batch = false;
   int lockWaitMs = kLockWaitMilliseconds;
-  // When the call under way gives up waiting for another process's lock.
+  // When the call under way began, and when it gives up waiting for another process's lock.
+  std::chrono::steady_clock::time_point lockStart;
   std::chrono::steady_clock::time_point lockDeadline;
+  // Which status the call under way reports for a lock (9/65 at an open, 9/68 at a record),
+  // and whether it has told the notice that it waits.
+  Phase lockPhase = Phase::Record;
+  LockWaitNotice notice;
+  bool noticeGiven = false;
 
   Impl(const DosNames& n, std::size_t len, std::size_t off, std::size_t klen)
       : names(n), recordLength(len), keyOffset(off), keyLength(klen) {}
@@ -129,15 +137,40 @@ struct IndexedFile::Impl {
 
   int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-  // Every call that may meet another process's lock starts its own wait.
-  void startLockWait() { lockDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs); }
+  // Every call that may meet another process's lock starts its own wait (a Call in scope).
+  void startLockWait(Phase phase) {
+    lockPhase = phase;
+    lockStart = std::chrono::steady_clock::now();
+    lockDeadline = lockStart + std::chrono::milliseconds(lockWaitMs);
+  }
+  // The end of a call: a notice that it waited is told that the wait is over.
+  void endLockWait() {
+    if (!noticeGiven) return;
+    noticeGiven = false;
+    if (notice) notice(false, FileStatus::error(lockPhase == Phase::Open ? 65 : 68));
+  }
+  class Call {
+   public:
+    Call(Impl& impl, Phase phase) : impl_(impl) { impl_.startLockWait(phase); }
+    ~Call() { impl_.endLockWait(); }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+   private:
+    Impl& impl_;
+  };
 
   // SQLite's busy handler: the lock is tried again after a pause of 2^count ms (at most
-  // kLockRetryMaxMilliseconds, never past the deadline) until the call's deadline.
+  // kLockRetryMaxMilliseconds, never past the deadline) until the call's deadline. Once the
+  // call has waited kLockNoticeMilliseconds, the notice is told.
   static int waitForLock(void* self, int count) {
-    const auto* impl = static_cast<const Impl*>(self);
+    auto* impl = static_cast<Impl*>(self);
     const auto now = std::chrono::steady_clock::now();
     if (now >= impl->lockDeadline) return 0;
+    if (!impl->noticeGiven && impl->notice && now - impl->lockStart >= std::chrono::milliseconds(kLockNoticeMilliseconds)) {
+      impl->noticeGiven = true;
+      impl->notice(true, FileStatus::error(impl->lockPhase == Phase::Open ? 65 : 68));
+    }
     const int pauseMs = count >= 7 ? kLockRetryMaxMilliseconds : std::min(1 << count, kLockRetryMaxMilliseconds);
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(pauseMs), impl->lockDeadline - now));
     return 1;
@@ -219,7 +252,7 @@ struct IndexedFile::Impl {
 
   FileStatus open(std::string_view name, OpenMode m) {
     if (db != nullptr) return st("41");
-    startLockWait();
+    Call call(*this, Phase::Open);
     if (!layoutValid()) return FileStatus::error(180);
     std::string path = names.resolve(name);
     if (upToFirstSpace(name).empty()) return m == OpenMode::Output ? st("30") : st("35");
@@ -299,7 +332,7 @@ struct IndexedFile::Impl {
   FileStatus read(char* record) {
     if (db == nullptr) return FileStatus::error(2);
     if (mode == OpenMode::Output) return st("47");
-    startLockWait();
+    Call call(*this, Phase::Record);
     sqlite3_bind_blob(readStmt, 1, keyOf(record), static_cast<int>(keyLength), SQLITE_STATIC);
     int rc = sqlite3_step(readStmt);
     FileStatus result;
@@ -324,7 +357,7 @@ struct IndexedFile::Impl {
   }
 
   FileStatus change(sqlite3_stmt* stmt, const char* record, bool insert) {
-    startLockWait();
+    Call call(*this, Phase::Record);
     suspendBatch();
     sqlite3_bind_blob(stmt, 1, keyOf(record), static_cast<int>(keyLength), SQLITE_STATIC);
     sqlite3_bind_blob(stmt, 2, record, static_cast<int>(recordLength), SQLITE_STATIC);
@@ -380,16 +413,18 @@ bool IndexedFile::isOpen() const { return impl_->db != nullptr; }
 
 void IndexedFile::setLockWait(int milliseconds) { impl_->lockWaitMs = std::max(0, milliseconds); }
 
+void IndexedFile::setLockWaitNotice(LockWaitNotice notice) { impl_->notice = std::move(notice); }
+
 void IndexedFile::beginReadBatch() {
   if (impl_->db == nullptr || impl_->batch) return;
-  impl_->startLockWait();
+  Impl::Call call(*impl_, Phase::Record);
   if (impl_->run(impl_->beginStmt) == SQLITE_OK) impl_->batch = true;
 }
 
 void IndexedFile::endReadBatch() {
   if (impl_->db == nullptr || !impl_->batch) return;
   impl_->batch = false;
-  impl_->startLockWait();
+  Impl::Call call(*impl_, Phase::Record);
   if (!sqlite3_get_autocommit(impl_->db) && impl_->run(impl_->commitStmt) != SQLITE_OK) impl_->exec("ROLLBACK");
 }
 

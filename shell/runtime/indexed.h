@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,16 @@ enum class OpenMode : std::uint8_t { Input, Output, InputOutput };
 // from 1 ms to kLockRetryMaxMilliseconds, so a lock let go is taken within that pause.
 inline constexpr int kLockWaitMilliseconds = 5000;
 inline constexpr int kLockRetryMaxMilliseconds = 100;
+// How long a call waits for such a lock before it tells its lock-wait notice (below), so that
+// the user is told that work goes on rather than seeing a screen that does not move.
+inline constexpr int kLockNoticeMilliseconds = 500;
+
+// Told when a call has waited kLockNoticeMilliseconds for another process's lock (waiting
+// true, with the status the call would report if the lock outlasted the wait: 9/65 at an
+// open, 9/68 at a record), and once more when that call ends (waiting false), whatever its
+// status. A call that meets no lock, or one let go sooner, tells nothing. The notice must
+// not use the file.
+using LockWaitNotice = std::function<void(bool waiting, const FileStatus& busy)>;
 
 class IndexedFile {
  public:
@@ -53,6 +64,8 @@ class IndexedFile {
   // The longest wait of each call for another process's lock (kLockWaitMilliseconds unless
   // set; tests and benchmarks shorten it). Takes effect from the next call.
   void setLockWait(int milliseconds);
+  // The notice of a long wait for another process's lock (none unless set).
+  void setLockWaitNotice(LockWaitNotice notice);
 
   // Keyed reads of one menu level inside one read transaction.
   void beginReadBatch();

@@ -3,6 +3,8 @@
 // a damaged index.
 #include "start/file_errors.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/field.h"
@@ -27,6 +29,13 @@ constexpr RuntimeErrorText kRuntimeErrors[] = {
     {146, "Regis.no corriente__"}, {180, "Archivo mal formado_"}, {208, "Error en Red________"},
     {213, "Demasiados reg.ocup."},
 };
+
+// The text of a run-time error the table knows; null for any other number.
+const char* runtimeErrorText(std::uint8_t number) {
+  for (const auto& e : kRuntimeErrors)
+    if (e.number == number) return e.text;
+  return nullptr;
+}
 
 // Entries whose index is rebuilt by a batch file of their own, "menurbNN.bat".
 bool hasOwnRebuildBatch(int entry) {
@@ -94,13 +103,44 @@ void setErrorMessage(Shell& sh, const StatusPair& status) {
     case '9': {
       const auto number = static_cast<std::uint8_t>(status[1]);
       fe.errorCode = Digits<3>(number);
-      for (const auto& e : kRuntimeErrors)
-        if (e.number == number) fe.errorText = e.text;
+      if (const char* text = runtimeErrorText(number)) fe.errorText = text;
       return;
     }
     default:
       return;  // any other class leaves code and text as they were
   }
+}
+
+namespace {
+
+// The notice of one file: the screen as it was before the message, while the message shows.
+void lockWaitNotice(Shell& sh, IndexedFile& file, int entry) {
+  auto before = std::make_shared<std::optional<ScreenMemory>>();
+  file.setLockWaitNotice([&sh, entry, before](bool waiting, const FileStatus& busy) {
+    if (!waiting) {
+      if (*before) {
+        sh.rt.screen = **before;
+        before->reset();
+        sh.rt.present();
+      }
+      return;
+    }
+    if (sh.fe.quietLockWaits) return;
+    *before = sh.rt.screen;
+    const char* text = runtimeErrorText(static_cast<std::uint8_t>(busy.c[1]));
+    std::string line = std::string(text != nullptr ? text : "") + " " +
+                       std::string(upToFirstSpace(sh.sur.fileName(static_cast<std::size_t>(entry)).view())) + ", esperando";
+    line.resize(80, ' ');
+    sh.rt.screen.display(24, 1, line, Rendering::Plain);
+    sh.rt.present();
+  });
+}
+
+}  // namespace
+
+void showLockWaits(Shell& sh) {
+  lockWaitNotice(sh, sh.paramet, kParametEntry);
+  lockWaitNotice(sh, sh.helpFile, kHelpEntry);
 }
 
 Text<80> rebuildLine(Shell& sh, int entry) {

@@ -23,4 +23,11 @@ Text<80> rebuildLine(Shell& sh, int entry);
 // Sets ERROR-CODE and ERROR-TEXT for a status as the message table says.
 void setErrorMessage(Shell& sh, const StatusPair& status);
 
+// Gives PARAMET and the help file a lock-wait notice: while one of their calls waits for
+// another user's lock (runtime/indexed.h, kLockNoticeMilliseconds), line 24 says so, with
+// the message of the status the wait would end in and the file's name ("Archivo
+// ocupado_____ PARAMET, esperando"), and the screen comes back as it was when the call
+// ends. Nothing is shown while FileErrorState::quietLockWaits is set.
+void showLockWaits(Shell& sh);
+
 }  // namespace vantm

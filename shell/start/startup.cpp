@@ -10,6 +10,7 @@
 #include "input/key_eval.h"
 #include "menu/menu_loop.h"
 #include "screen/windows.h"
+#include "start/file_errors.h"
 
 namespace vantm {
 
@@ -49,6 +50,8 @@ void firstTimeSetup(Shell& sh) {
   sh.numberValue = "              00000";
   // The shell's three files are attached to their name fields when they are opened: the
   // print file to PRINTER-NAME, PARAMET to entry 16, the help file to HELP-FILE-NAME.
+  // A wait of theirs for another user's lock shows on line 24.
+  showLockWaits(sh);
   sh.firstTimeFlag = 0xFF;
 }
 

@@ -18,6 +18,7 @@
 #include "help/help_save.h"
 #include "input/key_eval.h"
 #include "menu/menu_loop.h"
+#include "start/file_errors.h"
 #include "start/startup.h"
 #include "support/fixture.h"
 #include "support/other_user.h"
@@ -466,6 +467,39 @@ TEST_F(Help, ASaveThatStaysBusyRetriesByItselfThenReportsItsStatus) {
   EXPECT_EQ(textLine(stored("HMET"), 1), padded("Texto", 78));
   EXPECT_TRUE(sh.helpFile.isOpen());
   EXPECT_EQ(console.remaining(), 0u);
+}
+
+// A save that waits for another user: line 24 says the file is busy while the first round
+// waits, then which round comes next, and that stands while the round waits; once the page
+// is stored the viewer's legend is back on line 24.
+TEST_F(Help, ASaveThatWaitsSaysSoThenGivesLine24Back) {
+  install({HelpPage{"HMEU", "0000", {"Texto"}}});
+  sh.m.barMenu = "02";
+  showLockWaits(sh);
+  sh.helpFile.setLockWait(1500);  // longer than the wait before line 24 says so
+  std::optional<OtherWriter> other;
+  std::vector<std::string> lines24;
+  bool saving = false;
+  console.watch([&](const ScreenMemory& f) {
+    if (!saving) return;
+    const std::string l24 = f.lineText(24);
+    if (lines24.empty() || lines24.back() != l24) lines24.push_back(l24);
+    if (l24.find("reintento 3") != std::string::npos) other.reset();
+  });
+  std::string legend;
+  console.then([&] { legend = line(24); }).fkey(fkey::F2).type("Nuevo").then([&] {
+    saving = true;
+    other.emplace(dir.path() / "MAEHEL");
+  });
+  endEdit();
+  console.then([&] { saving = false; }).fkey(fkey::Esc);
+  ASSERT_TRUE(view());
+  EXPECT_EQ(textLine(stored("HMEU"), 1), padded("Nuevo", 78));
+  EXPECT_EQ(legend, "PageUp retroc  PageDown avanza  F1 indice  F2 alta/modif  F3 palabra  Esc salida");
+  const std::string rounds = " de " + std::to_string(kHelpSaveRounds);
+  EXPECT_EQ(lines24, (std::vector<std::string>{legend, padded("Archivo ocupado_____ MAEHEL, esperando", 80), legend,
+                                               padded("Archivo ocupado_____ MAEHEL, reintento 2" + rounds, 80),
+                                               padded("Archivo ocupado_____ MAEHEL, reintento 3" + rounds, 80), legend}));
 }
 
 // On the demo installation the start-up leaves the parameter file's entry at "23" (records of

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -418,6 +419,60 @@ TEST_F(IndexedDir, ALockHeldPastTheWaitIsReportedBusy) {
   EXPECT_EQ(show(f.write(w.data())), "00");
   EXPECT_EQ(show(f.read(r.data())), "00");
   EXPECT_EQ(show(g.open("P", OpenMode::Input)), "00");
+}
+
+// A call that waits for another process's lock tells its notice once it has waited a while,
+// with the status it would report, and again when it ends; here the other process lets go
+// when told, so the call succeeds. A call that meets no lock tells nothing.
+TEST_F(IndexedDir, ALongWaitIsToldAndSoIsItsEnd) {
+  build(names_, "N", 2);
+  struct Case {
+    const char* name;
+    bool openFirst;
+    std::function<FileStatus(IndexedFile&)> call;
+    const char* busy;
+  };
+  const std::vector<Case> cases = {
+      {"open", false, [](IndexedFile& f) { return f.open("N", OpenMode::Input); }, "9/65"},
+      {"read", true,
+       [](IndexedFile& f) {
+         std::string r = rec("K0001");
+         return f.read(r.data());
+       },
+       "9/68"},
+      {"write", true,
+       [](IndexedFile& f) {
+         std::string r = rec("NEW01");
+         return f.write(r.data());
+       },
+       "9/68"},
+      {"read batch", true,
+       [](IndexedFile& f) {
+         f.beginReadBatch();
+         std::string r = rec("K0000");
+         const FileStatus st = f.read(r.data());
+         f.endReadBatch();
+         return st;
+       },
+       "9/68"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IndexedFile f(names_, kLen, 2, 5);
+    if (c.openFirst) ASSERT_EQ(show(f.open("N", OpenMode::InputOutput)), "00");
+    std::optional<test::OtherWriter> other(std::in_place, path("N"));
+    std::vector<std::string> told;
+    f.setLockWaitNotice([&](bool waiting, const FileStatus& busy) {
+      told.push_back((waiting ? "waits " : "ends ") + show(busy));
+      if (waiting) other->releaseAfter(0);
+    });
+    EXPECT_EQ(show(c.call(f)), "00");
+    EXPECT_EQ(told, (std::vector<std::string>{std::string("waits ") + c.busy, std::string("ends ") + c.busy}));
+    other.reset();
+    told.clear();
+    c.call(f);
+    EXPECT_TRUE(told.empty());
+  }
 }
 
 // A writer killed at a random moment of a loop of writes: every write it had been told was

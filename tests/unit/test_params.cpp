@@ -10,6 +10,7 @@
 
 #include "apps/params.h"
 #include "runtime/decimal.h"
+#include "start/file_errors.h"
 #include "tests/support/fixture.h"
 #include "tests/support/other_user.h"
 
@@ -316,6 +317,35 @@ TEST(ParamReadErrors, ABusyFileIsReportedOncePerLoadAndItsRowsAreBlank) {
   EXPECT_TRUE(f.sh.m.subTexts[1].blank());
   carga03(f.sh);
   EXPECT_EQ(f.sh.m.taskRows[0].str().substr(0, 5), "Tarea");
+}
+
+// Another user holds PARAMET while a sub-menu loads: once the load has waited a while, line
+// 24 says what it waits for, and when the wait ends the screen is as it was, with the rows
+// read and no box.
+TEST(ParamReadErrors, ALoadThatWaitsForALockSaysSoOnLine24) {
+  ParamFixture f;
+  f.writeParamet({Rec("Z4TE1").at(20, "Clientes")});
+  f.openParamet();
+  showLockWaits(f.sh);
+  f.sh.m.chosenAppCode = "TE0";
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) f.rt.screen.setCell(r, c, static_cast<std::uint8_t>('a' + (r + c) % 26), static_cast<std::uint8_t>(r + c));
+  f.rt.screen.setEnd(3, 7);
+  const ScreenMemory before = f.rt.screen;
+  std::optional<OtherWriter> other(std::in_place, f.dir.path() / "PARAMET");
+  std::vector<std::string> lines24;
+  f.console.watch([&](const ScreenMemory& s) {
+    lines24.push_back(s.lineText(24));
+    other.reset();  // the other user lets go once the wait shows
+  });
+  cargaMenu2(f.sh);
+  EXPECT_EQ(f.sh.m.subTexts[0].str(), Text<19>("Clientes").str());
+  ASSERT_EQ(lines24.size(), 2u);
+  EXPECT_EQ(lines24[0], Text<80>("Registro ocupado____ PARAMET, esperando").str());
+  EXPECT_EQ(lines24[1], before.lineText(24));
+  EXPECT_TRUE(f.rt.screen == before);
+  EXPECT_EQ(f.rt.screen.endLine(), 3);
+  EXPECT_EQ(f.rt.screen.endCol(), 7);
 }
 
 // PARAMET closed (its open failed at start-up, or after a module) is opened again by the next
