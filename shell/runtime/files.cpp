@@ -367,6 +367,14 @@ int ByteFiles::createFile(std::string_view name, std::uint8_t, std::uint8_t, std
   return kFileOk;
 }
 
+int ByteFiles::openOrCreateFile(std::string_view name, FileHandle& handle) {
+  if (nameOf(name).empty()) return kFileBadArgument;
+  int fd = -1;
+  if (int r = openPlainFile(names_.resolve(name), O_RDWR | O_CREAT, fd); r != kFileOk) return r;
+  adopt(fd, handle);
+  return kFileOk;
+}
+
 void ByteFiles::adopt(int fd, FileHandle& handle) {
   std::uint32_t h = next_;
   while (h == 0 || h == kFourSpaces || fds_.count(h) != 0) ++h;

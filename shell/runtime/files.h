@@ -112,6 +112,10 @@ class ByteFiles {
   // that were there read. flags have no meaning and are ignored.
   int openFile(std::string_view name, std::uint8_t access, std::uint8_t deny, std::uint8_t device, FileHandle& handle);
   int createFile(std::string_view name, std::uint8_t access, std::uint8_t deny, std::uint8_t device, FileHandle& handle);
+  // Makes the file when it does not exist and opens it for reading and writing; a file that
+  // exists by then (another process may have made it since it was looked for) is opened as it
+  // is, never emptied.
+  int openOrCreateFile(std::string_view name, FileHandle& handle);
   int readFile(const FileHandle& h, std::uint64_t offset, std::uint32_t count, std::uint8_t flags, char* buffer);
   int writeFile(const FileHandle& h, std::uint64_t offset, std::uint32_t count, std::uint8_t flags, const char* buffer);
   int closeFile(const FileHandle& h);

@@ -90,7 +90,9 @@ void openWindows(Shell& sh) {
       nameDigits(sh).set(n.view());
       continue;
     }
-    sh.rt.files.createFile(w.windowFileName.view(), w.windowAccessMode, w.windowDenyMode, w.windowDevice, w.windowFileHandle);
+    // CBL_CREATE_FILE, except that it never empties a file: another shell may have made and
+    // taken this name since it was looked for, and its windows are in it.
+    sh.rt.files.openOrCreateFile(w.windowFileName.view(), w.windowFileHandle);
     // A name that can be neither opened nor created stays so: trying it again would never end.
     if (!haveFile(sh)) break;
     // Created: the creation's handle is closed and the file opened again.

@@ -133,6 +133,24 @@ TEST_F(ByteFilesTest, CreateEmptiesAnExistingFileAndHandlesDiffer) {
   EXPECT_EQ(files_.closeFile(h2), 0);
 }
 
+// The window file's create: a file that another shell made since it was looked for keeps
+// every byte; a missing one is made.
+TEST_F(ByteFilesTest, OpenOrCreateNeverEmptiesAFile) {
+  put("TAKEN.VMM", std::string(3840, 'o'));
+  FileHandle h = kNoHandle;
+  ASSERT_EQ(files_.openOrCreateFile("taken.vmm", h), 0);
+  EXPECT_EQ(slurp("TAKEN.VMM"), std::string(3840, 'o'));
+  std::string got(4, '?');
+  EXPECT_EQ(files_.readFile(h, 3836, 4, 0, got.data()), 0);
+  EXPECT_EQ(got, "oooo");
+  EXPECT_EQ(files_.closeFile(h), 0);
+  h = kNoHandle;
+  ASSERT_EQ(files_.openOrCreateFile("NEW.VMM", h), 0);
+  EXPECT_EQ(files_.writeFile(h, 0, 3, 0, "abc"), 0);
+  EXPECT_EQ(files_.closeFile(h), 0);
+  EXPECT_EQ(slurp("NEW.VMM"), "abc");
+}
+
 TEST_F(ByteFilesTest, CheckFileExistGivesSizeAndDate) {
   put("HELP.DAT", std::string(70000, 'h'));
   struct timespec times[2] = {};
@@ -248,6 +266,7 @@ TEST_F(ByteFilesTest, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
       {"open for reading", [](ByteFiles& f, const char* n) { FileHandle h = kNoHandle; return f.openFile(n, 1, 0, 0, h); }},
       {"open for writing", [](ByteFiles& f, const char* n) { FileHandle h = kNoHandle; return f.openFile(n, 2, 0, 0, h); }},
       {"create", [](ByteFiles& f, const char* n) { FileHandle h = kNoHandle; return f.createFile(n, 3, 0, 0, h); }},
+      {"open or create", [](ByteFiles& f, const char* n) { FileHandle h = kNoHandle; return f.openOrCreateFile(n, h); }},
   };
   for (const char* name : {"tubo", "CARPETA", "NULO"}) {
     for (const auto& c : calls) {
