@@ -19,6 +19,8 @@
 // pauses until kLockWaitMilliseconds (indexed.h) have passed since it began, and only then
 // reports the file or the record busy. A call that has waited kLockNoticeMilliseconds tells the
 // file's lock-wait notice, and tells it again when it ends.
+// A file that an open for output makes appears whole (made beside it, then linked under its
+// name), so another process never opens it with no tables yet.
 // An input open uses a connection that may roll back a journal left by a killed writer but
 // refuses every change (query_only).
 //
@@ -53,10 +55,14 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -250,6 +256,35 @@ struct IndexedFile::Impl {
     return rc == SQLITE_OK ? st("00") : statusOf(rc, Phase::Open);
   }
 
+  // A new file appears whole: it is made, tables and all, under a name of its own beside the
+  // file (".vantm-new-<pid>-<n>") and then linked under the file's name, so that another
+  // process never opens it half made (a file with no tables yet, not ours). When another
+  // process made a file under the name meanwhile, the open goes on with that one as with any
+  // existing file. Nothing when the file system has no links: the file is then made in place.
+  std::optional<FileStatus> makeWhole(const std::string& path) {
+    static std::atomic<unsigned> made{0};
+    const auto slash = path.rfind('/');
+    const std::string tmp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".vantm-new-" +
+                            std::to_string(::getpid()) + "-" + std::to_string(made++);
+    int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    FileStatus result = st("00");
+    if (rc != SQLITE_OK) {
+      result = st("30");
+    } else {
+      sqlite3_extended_result_codes(db, 1);
+      rc = exec("PRAGMA synchronous = FULL; BEGIN IMMEDIATE");
+      if (rc == SQLITE_OK) rc = createTables(false);
+      if (rc == SQLITE_OK) rc = exec("COMMIT");
+      if (rc != SQLITE_OK) result = statusOf(rc, Phase::Open);
+    }
+    shut();
+    std::optional<FileStatus> outcome = result;
+    if (result.ok() && ::link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST) outcome.reset();
+    ::unlink(tmp.c_str());
+    ::unlink((tmp + "-journal").c_str());
+    return outcome;
+  }
+
   FileStatus open(std::string_view name, OpenMode m) {
     if (db != nullptr) return st("41");
     Call call(*this, Phase::Open);
@@ -261,6 +296,12 @@ struct IndexedFile::Impl {
     // Only a regular file can be ours; a pipe or a device would hold the open.
     if (exists && !S_ISREG(sb.st_mode)) return FileStatus::error(180);
     if (!exists && m != OpenMode::Output) return st("35");
+    if (!exists) {
+      if (const auto made = makeWhole(path)) {
+        if (!made->ok()) return *made;
+        exists = true;
+      }
+    }
 
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (m == OpenMode::Output) flags |= SQLITE_OPEN_CREATE;

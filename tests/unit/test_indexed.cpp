@@ -230,6 +230,48 @@ TEST_F(IndexedDir, FilesNotOursAreReportedAndNeverOverwritten) {
   EXPECT_FALSE(fs::exists(path("TEXT.DAT-journal")));
 }
 
+// A file made by an open for output appears whole: another process that opens it for input
+// while it is being made finds it missing ("35") or finds it ready, never a file with no
+// tables in it (9/180), as two shells that start together on an installation without its
+// help file do.
+TEST_F(IndexedDir, ANewFileIsNeverSeenHalfMade) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove(path("NUEVO"));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+      IndexedFile f(names_, kLen, 2, 5);
+      char c = 'r';
+      (void)!::write(ready[1], &c, 1);
+      for (;;) {
+        const FileStatus st = f.open("NUEVO", OpenMode::Input);
+        if (st.ok()) ::_exit(0);
+        if (show(st) != "35") ::_exit(1);
+      }
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    {
+      IndexedFile f(names_, kLen, 2, 5);
+      EXPECT_EQ(show(f.open("NUEVO", OpenMode::Output)), "00");
+      std::string r = rec("K0000");
+      EXPECT_EQ(show(f.write(r.data())), "00");
+    }
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader found the file half made";
+  }
+  // Nothing of the making is left beside the file.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"NUEVO"}));
+}
+
 TEST_F(IndexedDir, OutputRemakesAFileOfOursWithAnotherLayoutAndTakesAnEmptyFile) {
   build(names_, "WRONGLEN", 2, kLen + 1);
   put("EMPTY", "");
