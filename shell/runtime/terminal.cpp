@@ -14,10 +14,12 @@
 //     there is something; a self-pipe wakes the same poll() when SIGWINCH, SIGCONT, SIGINT,
 //     SIGTERM or SIGHUP arrives, so each is handled in the reading thread, outside the
 //     signal handler.
-//   - The signal handlers do only async-signal-safe work. The fatal ones write() a byte
-//     string prepared at start from the entry's strings (mouse off, attributes off, cursor
-//     on, keypad numeric, normal screen) to the tty, tcsetattr() the modes saved at start,
-//     end the running child (children.h), then take the default action. SIGTERM and SIGHUP
+//   - The signal handlers do only async-signal-safe work. The fatal ones end the running
+//     child (children.h), write() a byte string prepared at start from the entry's strings
+//     (mouse off, attributes off, cursor on, keypad numeric, and the normal screen when the
+//     alternate one is shown) to the tty, tcsetattr() the modes saved at start, then take the
+//     default action. The terminal is given back so whoever had it last, the console or a
+//     child. SIGTERM and SIGHUP
 //     only note the signal, ask the running child to end and wake the reader, so the run ends
 //     through its closing steps; an alarm ends it the fatal way if no read comes to see it.
 #include "terminal.h"
@@ -69,10 +71,23 @@ constexpr unsigned kEndGraceSeconds = 3;
 
 // 1 while the terminal is in the console's mode and must be given back on a fatal signal.
 volatile sig_atomic_t gActive = 0;
+// Which screen the terminal shows, for the way it is given back.
+enum : sig_atomic_t {
+  kOwnScreen = 0,   // the console's alternate screen
+  kHeldOutput = 1,  // the normal screen with a child's output and the hint under it
+  kChildScreen = 2  // the normal screen as a child uses or left it
+};
+volatile sig_atomic_t gScreen = kOwnScreen;
 int gTtyFd = -1;
 struct termios gSavedModes;
+// What gives the terminal back: gReset puts the modes a program may have set back to the
+// normal ones (mouse off, attributes off, cursor on, keypad numeric), gRestore does that and
+// leaves the alternate screen. Leaving it is only for when it is shown: on the normal screen
+// it would put the cursor back where it stood when the console started, over what came since.
 char gRestore[512];
 std::size_t gRestoreLen = 0;
+char gReset[512];
+std::size_t gResetLen = 0;
 int gWakeRead = -1;
 volatile sig_atomic_t gWakePending = 0;  // set before a byte goes into the pipe
 int gWakeWrite = -1;
@@ -105,8 +120,25 @@ void writeAll(int fd, const char* p, std::size_t n) {
 void restoreTerminal() {
   if (!gActive) return;
   gActive = 0;
-  writeAll(gTtyFd, gRestore, gRestoreLen);
+  switch (gScreen) {
+    case kOwnScreen: writeAll(gTtyFd, gRestore, gRestoreLen); break;
+    case kHeldOutput:
+      // After the hint: what comes next starts on a line of its own.
+      writeAll(gTtyFd, gReset, gResetLen);
+      writeAll(gTtyFd, "\r\n", 2);
+      break;
+    default: writeAll(gTtyFd, gReset, gResetLen); break;
+  }
   ::tcsetattr(gTtyFd, TCSANOW, &gSavedModes);
+}
+
+// The run ends the fatal way: the running child first (it may still set the terminal's modes
+// as it goes), then the terminal, whoever had it. Async-signal-safe.
+void endTheFatalWay(int sig) {
+  children::endRunning(1000);
+  if (gScreen == kChildScreen) gActive = 1;
+  restoreTerminal();
+  children::endProcessBySignal(sig);
 }
 
 void wake(char what) {
@@ -135,16 +167,10 @@ void setAction(int sig, void (*handler)(int)) {
   ::sigaction(sig, &sa, nullptr);
 }
 
-void onFatalSignal(int sig) {
-  restoreTerminal();
-  children::endProcessBySignal(sig);
-}
+void onFatalSignal(int sig) { endTheFatalWay(sig); }
 
 // No read took up the end signal in time: the end the fatal way.
-void onEndAlarm(int) {
-  restoreTerminal();
-  children::endProcessBySignal(gEndSignal);
-}
+void onEndAlarm(int) { endTheFatalWay(gEndSignal); }
 
 void onEndSignal(int sig) {
   if (gEndSignal != 0) return;  // already ending
@@ -364,12 +390,12 @@ void TerminalConsole::Impl::open(int fd, const char* path) {
   int err = 0;
   if (::setupterm(term, ttyFd, &err) != 0) fail(std::string("terminal desconocido: TERM=") + term);
   const TerminalCaps caps = capsFromEntry();
-  std::string restore = "\x18";  // cancels an escape sequence cut off by the signal
-  restore += kMouseOff;
-  restore += capability("sgr0");
-  restore += capability("cnorm");
-  restore += capability("rmkx");
-  restore += capability("rmcup");
+  std::string reset = "\x18";  // cancels an escape sequence cut off by the signal
+  reset += kMouseOff;
+  reset += capability("sgr0");
+  reset += capability("cnorm");
+  reset += capability("rmkx");
+  std::string restore = reset + capability("rmcup");
   enterString = capability("smcup") + capability("rmkx");
   ::del_curterm(cur_term);
   if (caps.cup.empty()) fail(std::string("el terminal no puede situar el cursor: TERM=") + term);
@@ -377,6 +403,9 @@ void TerminalConsole::Impl::open(int fd, const char* path) {
   if (restore.size() > sizeof gRestore) restore.resize(sizeof gRestore);
   std::memcpy(gRestore, restore.data(), restore.size());
   gRestoreLen = restore.size();
+  if (reset.size() > sizeof gReset) reset.resize(sizeof gReset);
+  std::memcpy(gReset, reset.data(), reset.size());
+  gResetLen = reset.size();
 
   int pipeFds[2];
   if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) fail(std::string("pipe: ") + std::strerror(errno));
@@ -393,6 +422,7 @@ void TerminalConsole::Impl::open(int fd, const char* path) {
 void TerminalConsole::Impl::enter() {
   const struct termios modes = consoleModes(gSavedModes);
   ::tcsetattr(ttyFd, TCSANOW, &modes);
+  gScreen = kOwnScreen;
   gActive = 1;
   out += enterString;
   if (mouseOn) out += kMouseOn;
@@ -648,6 +678,7 @@ void TerminalConsole::suspend() {
   if (m.suspended) return;
   m.flush();
   restoreTerminal();  // mouse off, attributes off, cursor on, normal screen, saved modes
+  gScreen = kChildScreen;
   m.suspended = true;
 }
 
@@ -655,9 +686,13 @@ void TerminalConsole::resume() {
   Impl& m = *impl_;
   if (!m.suspended) return;
   m.suspended = false;
-  // The run is ending: the terminal stays as the child left it, in its normal mode, and the
-  // next read says so.
-  if (gEndSignal != 0) return;
+  // The run is ending: the next read says so. The terminal stays on the normal screen, with
+  // what the child wrote, and is given back from whatever modes the child left it in (a
+  // program ended by the signal may not have put them back).
+  if (gEndSignal != 0) {
+    gActive = 1;
+    return;
+  }
   // Wake-ups that came while the child ran are covered by laying the screen out afresh.
   char buf[64];
   gWakePending = 0;
@@ -669,6 +704,7 @@ void TerminalConsole::resume() {
     m.holding = true;
     const struct termios modes = consoleModes(gSavedModes);
     ::tcsetattr(m.ttyFd, TCSANOW, &modes);
+    gScreen = kHeldOutput;
     gActive = 1;
     static constexpr char kHint[] = "\r\n[ Pulse una tecla para volver al menu ]";
     writeAll(m.ttyFd, kHint, sizeof kHint - 1);

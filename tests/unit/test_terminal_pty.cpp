@@ -117,13 +117,14 @@ class TerminalPty : public ::testing::Test {
   }
 };
 
-// Raises sig and reads, as the shell's wait would: the read ends the run through the closing
-// steps; the caller's are to give the terminal back and end by the signal.
+// Raises sig (0: none, it came before) and reads, as the shell's wait would: the read ends
+// the run through the closing steps; the caller's are to give the terminal back and end by
+// the signal.
 // Where endAtTheNextRead says that its closing steps ran ("C"), when it is open.
 int gClosingReport = -1;
 
 void endAtTheNextRead(std::optional<TerminalConsole>& con, int sig) {
-  ::raise(sig);
+  if (sig != 0) ::raise(sig);
   try {
     con->read(-1);
   } catch (const EndSignal& e) {
@@ -132,6 +133,18 @@ void endAtTheNextRead(std::optional<TerminalConsole>& con, int sig) {
     children::endProcessBySignal(e.signal);
   }
   ::_exit(1);  // the read did not say so
+}
+
+// The terminal of the process under test, for a way of ending that plays a child on it.
+int gTty = -1;
+
+// What an editor killed on the way leaves behind: mouse reporting on, the modes raw.
+void leaveChildModes() {
+  [[maybe_unused]] auto w = ::write(gTty, "\x1b[?1000h\x1b[?1006h", 16);
+  struct termios t {};
+  ::tcgetattr(gTty, &t);
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  ::tcsetattr(gTty, TCSANOW, &t);
 }
 
 ScreenMemory boxScreen() {
@@ -438,6 +451,11 @@ TEST_F(TerminalPty, EndingSignalsRestoreTheTerminal) {
     void (*end)(std::optional<TerminalConsole>& con);
     int signal;
     bool closes;  // the caller's closing steps run before the end
+    // When the terminal is on its normal screen at the end: the last thing written there
+    // before the end (by the child, or the hint), which the modes' reset must follow without
+    // leaving the alternate screen again (that would put the cursor back over the output).
+    const char* normalScreenMark = nullptr;
+    bool freshLine = false;  // and what comes after the end starts a line of its own
   };
   const Way ways[] = {
       {"SIGSEGV", [](std::optional<TerminalConsole>&) { ::raise(SIGSEGV); }, SIGSEGV, false},
@@ -451,6 +469,34 @@ TEST_F(TerminalPty, EndingSignalsRestoreTheTerminal) {
          for (;;) ::pause();
        },
        SIGTERM, false},
+      // A child had the terminal when the signal came, and ended with it.
+      {"SIGTERM while a child runs",
+       [](std::optional<TerminalConsole>& con) {
+         con->suspend();
+         leaveChildModes();
+         ::raise(SIGTERM);
+         con->resume();
+         endAtTheNextRead(con, 0);
+       },
+       SIGTERM, true, "\x1b[?1000h"},
+      {"SIGTERM while a child runs, no read after it",
+       [](std::optional<TerminalConsole>& con) {
+         con->suspend();
+         leaveChildModes();
+         ::raise(SIGTERM);
+         for (;;) ::pause();
+       },
+       SIGTERM, false, "\x1b[?1000h"},
+      // A command's output held on the normal screen under the hint.
+      {"SIGHUP at a command's held output",
+       [](std::optional<TerminalConsole>& con) {
+         con->holdAfterResume(true);
+         con->suspend();
+         [[maybe_unused]] auto w = ::write(gTty, "salida\r\n", 8);
+         con->resume();
+         endAtTheNextRead(con, SIGHUP);
+       },
+       SIGHUP, true, "volver al menu ]", true},
   };
   for (const Way& way : ways) {
     Pty pty(25, 80);
@@ -462,6 +508,7 @@ TEST_F(TerminalPty, EndingSignalsRestoreTheTerminal) {
       ::close(closing[0]);
       gClosingReport = closing[1];
       ::close(2);  // the terminate handler's message is not for the test's output
+      gTty = pty.slave();
       std::optional<TerminalConsole> con;
       con.emplace(pty.slave());
       con->setMouse(true);
@@ -485,6 +532,14 @@ TEST_F(TerminalPty, EndingSignalsRestoreTheTerminal) {
     EXPECT_GT(left, entered) << way.name;
     EXPECT_TRUE(contains(out.substr(entered), "\x1b[?1000l")) << way.name;
     EXPECT_TRUE(contains(out.substr(entered), "\x1b[?25h")) << way.name;
+    if (way.normalScreenMark != nullptr) {
+      const std::size_t mark = out.rfind(way.normalScreenMark);
+      ASSERT_NE(mark, std::string::npos) << way.name;
+      const std::string after = out.substr(mark);
+      EXPECT_TRUE(contains(after, "\x1b[?1000l")) << way.name << ": " << visibleBytes(after);
+      EXPECT_FALSE(contains(after, "\x1b[?1049l")) << way.name << ": " << visibleBytes(after);
+      if (way.freshLine) EXPECT_TRUE(contains(after, "\r\n")) << way.name << ": " << visibleBytes(after);
+    }
     struct termios t {};
     ::tcgetattr(pty.slave(), &t);
     EXPECT_EQ(t.c_lflag, pty.original().c_lflag) << way.name;
