@@ -30,6 +30,7 @@ struct InputEvent {
   std::uint8_t code = 0;
   int row = 0;  // mouse events: screen row, from 0
   int col = 0;  // mouse events: screen column, from 0
+  bool interrupt = false;  // the Esc that a Ctrl-C (SIGINT) stands for, not the Esc key
 };
 
 // Thrown by read() when there will never be more input: the terminal hung up, or a test

@@ -41,6 +41,7 @@ class Entry {
     }
     attr_ = spec.attr;
     anyKeyEnds_ = spec.anyKeyEnds;
+    interruptIgnored_ = spec.interruptIgnored;
     shown_ = !spec.keepCells;
     if (spec.runOn && lines_ == 1) {
       runOn_ = true;
@@ -98,6 +99,7 @@ class Entry {
           if (anyKeyEnds_) return {kTypeOtherKey, 0, 0};
           break;
         case InputEvent::Kind::Function:
+          if (ev.interrupt && interruptIgnored_) break;
           if (rt_.keys.endsEntry(kTypeFunction, ev.code)) return {kTypeFunction, ev.code, 0};
           if (anyKeyEnds_) return {kTypeOtherKey, ev.code, 0};
           break;
@@ -273,6 +275,7 @@ class Entry {
   bool shown_ = true;
   bool runOn_ = false;
   bool anyKeyEnds_ = false;
+  bool interruptIgnored_ = false;
   int pos_ = 0;
   int first_ = 0;
   bool insert_ = false;

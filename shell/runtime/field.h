@@ -80,6 +80,8 @@ struct EntrySpec {
   bool anyKeyEnds = false;  // every key ends the entry: one that would only edit, or that
                             // ends nothing (Backspace, a key without a code), ends it with
                             // type kTypeOtherKey (the idle display's short waits)
+  bool interruptIgnored = false;  // Ctrl-C is no key here (the Esc it stands for would end
+                                  // the entry with an answer the user never gave)
 };
 
 // The code byte of an entry that ends with the field terminator (type "0"). Never 0, which

@@ -46,6 +46,11 @@ ScriptedConsole& ScriptedConsole::release(int row, int col) {
   return event(eventOf(InputEvent::Kind::Special, skey::MouseRelease, row, col));
 }
 ScriptedConsole& ScriptedConsole::unmapped() { return event(eventOf(InputEvent::Kind::Unmapped)); }
+ScriptedConsole& ScriptedConsole::interrupt() {
+  InputEvent ev = eventOf(InputEvent::Kind::Function, fkey::Esc);
+  ev.interrupt = true;
+  return event(ev);
+}
 ScriptedConsole& ScriptedConsole::timeout() { return event(eventOf(InputEvent::Kind::Timeout)); }
 
 ScriptedConsole& ScriptedConsole::timeItem(Item::Kind kind, std::int64_t tenths) {

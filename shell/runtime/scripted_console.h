@@ -55,6 +55,7 @@ class ScriptedConsole final : public Console {
   ScriptedConsole& click(int row, int col);    // a mouse press at (row, col) from 0
   ScriptedConsole& release(int row, int col);  // a mouse release at (row, col) from 0
   ScriptedConsole& unmapped();  // a key without a code (Alt-x, Ctrl-x on a terminal)
+  ScriptedConsole& interrupt();  // Ctrl-C: the Esc key, marked as the interrupt
   ScriptedConsole& timeout();
   ScriptedConsole& wait(std::int64_t tenths);
   ScriptedConsole& pause(std::int64_t tenths);

@@ -516,6 +516,7 @@ void TerminalConsole::Impl::drainWakes() {
     InputEvent esc;
     esc.kind = InputEvent::Kind::Function;
     esc.code = fkey::Esc;
+    esc.interrupt = true;
     for (int i = 0; i < interrupted; ++i) interrupts.push_back(esc);
   }
   if (cont) {

@@ -186,6 +186,9 @@ void dec10(Shell& sh, int entry) {
     EntrySpec at;
     at.line = 14;
     at.col = 40;
+    // Whatever key ends the entry takes the answer shown, "S", which ends the run: a Ctrl-C
+    // (the user breaking off, not answering) leaves the question waiting.
+    at.interruptIgnored = true;
     sh.rt.screen.setCursor(14, 40);
     {
       // The question waits for its answer: with the menus' idle time-out an unanswered

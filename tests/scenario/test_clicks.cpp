@@ -238,5 +238,25 @@ TEST(Clicks, OneClickIsOneActionAndTheNextWaitStillWaits) {
   }
 }
 
+// Ctrl-C is the Esc key, and Esc closes the error box; at the rebuild question, whose answer
+// shown ("S") any ending key would take, Ctrl-C answers nothing: the question waits for the
+// user's own answer and the run goes on.
+TEST(Clicks, CtrlCAtTheRebuildQuestionAnswersNothing) {
+  ClickRig r;
+  bool asked = false;
+  r.console.interrupt().interrupt().then([&] {
+    asked = true;
+    EXPECT_EQ(r.rt.screen.charAt(13, 39), 'S');
+    EXPECT_EQ(r.rt.screen.cursorLine(), 14);
+    EXPECT_EQ(r.rt.screen.cursorCol(), 40);
+  });
+  r.console.type("n");
+  r.runErrorReport();
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(r.ended) << "the run ended";
+  EXPECT_EQ(r.console.remaining(), 0u);
+  EXPECT_FALSE(fs::exists(r.dir.path() / "RECONS.BAT"));
+}
+
 }  // namespace
 }  // namespace vantm::test

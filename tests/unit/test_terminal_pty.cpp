@@ -610,7 +610,7 @@ TEST_F(TerminalPty, CtrlCIsAnEscAndNeverEndsTheRun) {
       [[maybe_unused]] auto w = ::write(report[1], "R", 1);
       auto note = [&](const InputEvent& e) {
         if (e.kind == InputEvent::Kind::Char) seen += static_cast<char>(e.ch);
-        else if (e.kind == InputEvent::Kind::Function && e.code == fkey::Esc) seen += "<Esc>";
+        else if (e.kind == InputEvent::Kind::Function && e.code == fkey::Esc) seen += e.interrupt ? "<Esc^C>" : "<Esc>";
         else seen += "<?>";
       };
       note(con.read(100));
@@ -636,7 +636,7 @@ TEST_F(TerminalPty, CtrlCIsAnEscAndNeverEndsTheRun) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the process lived on";
-  EXPECT_EQ(seen, "a<Esc>b<Esc>");
+  EXPECT_EQ(seen, "a<Esc^C>b<Esc^C>");  // the Esc key, told apart as Ctrl-C's
 }
 
 TEST_F(TerminalPty, NoTerminalIsAClearError) {
