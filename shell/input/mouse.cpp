@@ -41,7 +41,9 @@ void veMouse(Shell& sh) {
     if (in(col, 0, 19) && apps && in(row, 3, 13)) m.mouseKey = m.appHotLetter(row - 2);
     if (in(col, 23, 42) && apps && in(row, 5, 13)) m.mouseKey = digit(row - 4);
     if (in(col, 48, 73) && apps && in(row, 6, 14)) m.mouseKey = digit(row - 5);
-    if (in(col, 22, 37) && m.barMenu == "02" && in(row, 3, 8)) m.mouseKey = digit(row - 2);
+    // The utilities box has seven item lines (rows 3-9): its last item, "Comando externo",
+    // is clicked as the others are.
+    if (in(col, 22, 37) && m.barMenu == "02" && in(row, 3, 9)) m.mouseKey = digit(row - 2);
     if (in(col, 42, 57) && m.barMenu == "03" && row == 3) m.mouseKey = '1';
     if (in(col, 62, 77) && m.barMenu == "04" && row == 3) m.mouseKey = '1';
   }

@@ -77,7 +77,8 @@ struct ClickCase {
 // Screen positions from 0 of the demo's menus and dialogs.
 constexpr int kBarRow = 1;
 constexpr int kUtilCol = 25;       // inside the utilities pull-down
-constexpr int kDirectoriosRow = 8;  // utilities item 6
+constexpr int kComandoRow = 9;      // utilities item 7
+constexpr int kDirectoriosRow = 8;  // item 6
 constexpr int kCopiaRow = 7;        // item 5
 constexpr int kVersionRow = 6;      // item 4
 constexpr int kEscritorioRow = 4;   // item 2
@@ -170,6 +171,8 @@ TEST(Clicks, OneClickIsOneActionAndTheNextWaitStillWaits) {
       {"Comando externo: the command line", From::Shell,
        [](ScriptedConsole& c) { c.type("u").special(skey::Up).special(skey::Up).enter(); }, 7, 30,
        [](const ClickRig& r) { EXPECT_EQ(r.sh.m.helpTopic, "0150"); }},
+      {"item: Comando externo, the last utility, opens its form", From::Shell, [](ScriptedConsole& c) { c.type("u"); },
+       kComandoRow, kUtilCol, [](const ClickRig& r) { EXPECT_EQ(r.sh.m.helpTopic, "0150"); }},
       {"Escritorio: the day of a new diary entry", From::Shell,
        [&](ScriptedConsole& c) {
          utilities(c, kEscritorioRow);
