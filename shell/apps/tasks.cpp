@@ -160,9 +160,16 @@ bool chainProg(Shell& sh) {
   sur.shellMark()[0] = ' ';
   sh.callStatus = static_cast<std::uint16_t>(sh.rt.files.closeFile(sh.win.windowFileHandle));
   sh.rt.present();
+  // Line 25 (the keys of the menu) lies outside the screen that the task list puts back: a
+  // module that uses the whole screen must not leave it blank or its own.
+  std::array<std::uint8_t, 2 * kCols> line25{};
+  sh.rt.screen.readChars(kRows - 1, 0, line25.data(), kCols);
+  sh.rt.screen.readAttrs(kRows - 1, 0, line25.data() + kCols, kCols);
   std::array<void*, 1> args{sur.data()};
   sh.rt.programs.clearLoadFailure();
   sh.callStatus = static_cast<std::uint16_t>(sh.rt.programs.call(t.taskProgramName.view(), args));
+  sh.rt.screen.writeChars(kRows - 1, 0, line25.data(), kCols);
+  sh.rt.screen.writeAttrs(kRows - 1, 0, line25.data() + kCols, kCols);
   // Found but not loadable (not a module of ours, no entry point, another interface): said
   // as the programs that cannot be loaded are, with the name and a wait for a key.
   const bool called = !sh.rt.programs.loadFailed();

@@ -67,9 +67,11 @@ TEST(Screens, LeftAfterATaskShowsTheSubMenuAlone) {
     const char* name;
     Script task;  // from the task list of Proveedores (sub-menu 2) or Acreedores (3)
     const char* subMenu;
+    bool wholeScreen = false;  // the module (task 1 of Proveedores) clears all 25 lines
   };
   const std::vector<Case> cases = {
       {"a module that ran and returned", [](ScriptedConsole& c) { c.type("1").type("x"); }, "2"},
+      {"a module that used the whole screen", [](ScriptedConsole& c) { c.type("1"); }, "2", true},
       {"No disponible", [](ScriptedConsole& c) { c.type("3"); }, "2"},
       {"No existe, answered", [](ScriptedConsole& c) { c.type("1").enter(); }, "3"},
   };
@@ -83,6 +85,11 @@ TEST(Screens, LeftAfterATaskShowsTheSubMenuAlone) {
       r.runShell();
     }
     DemoRig r;
+    if (tc.wholeScreen)
+      r.rt.programs.registerBuiltin("DEMOAPP1", [&r](std::span<void*>) {
+        r.rt.screen.clear(0x07);
+        return 0;
+      });
     r.console.enter().enter().type(tc.subMenu);
     tc.task(r.console);
     r.console.special(skey::Left);
