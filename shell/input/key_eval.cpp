@@ -142,10 +142,12 @@ void setTeclas(Shell& sh) {
 }
 
 void dialogEntry(Shell& sh, const char* helpTopic, char* field, int len, const EntrySpec& spec) {
+  // Entered again after a key the evaluation served, the field goes on where the user was.
+  EntryPlace place;
   for (;;) {
     // Set on every pass: a help page opened from the field leaves its own topic behind.
     sh.m.helpTopic = std::string_view(helpTopic);
-    sh.in.keyStatus = acceptField(sh.rt, field, len, spec);
+    sh.in.keyStatus = acceptField(sh.rt, field, len, spec, place);
     if (sh.keyType() == kTypeTerminator) return;
     evaluaTeclas(sh);
     if (sh.in.keyAction != 'V') return;

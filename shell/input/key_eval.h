@@ -17,7 +17,8 @@ void enterEnter(Shell& sh);
 void setTeclas(Shell& sh);
 
 // The shared dialog field entry: sets HELP-TOPIC, accepts, and while the entry did not end
-// with the field terminator evaluates the key and enters again on "V".
+// with the field terminator evaluates the key and enters again on "V", going on where the
+// entry stopped (the field as it was left).
 void dialogEntry(Shell& sh, const char* helpTopic, char* field, int len, const EntrySpec& spec);
 
 // Keyboard-and-mouse control function 67: the last mouse event into the menu state.

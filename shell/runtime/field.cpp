@@ -19,7 +19,8 @@ constexpr std::uint8_t kEditNextLine = 11;
 // first_ <= pos_ < first_ + window_ on a one-line field.
 class Entry {
  public:
-  Entry(Runtime& rt, char* field, int len, const EntrySpec& spec) : rt_(rt), field_(field) {
+  Entry(Runtime& rt, char* field, int len, const EntrySpec& spec, const EntryPlace* from = nullptr)
+      : rt_(rt), field_(field) {
     lines_ = std::max(1, spec.lines);
     len = std::max(0, len);
     if (lines_ > 1) {
@@ -50,9 +51,29 @@ class Entry {
       lineLen_ = std::max(editLen_, 1);
       window_ = editLen_;
     }
-    if (spec.startBlank) std::fill_n(field_, editLen_, ' ');
     numberFill_ = spec.numberFill;
     replaceOnType_ = spec.typeOver || numberFill_ != 0;
+    if (from != nullptr && from->held && editLen_ > 0 && from->field == std::string(field_, static_cast<std::size_t>(editLen_))) {
+      // Going on where the last entry of this field stopped.
+      if (lines_ == 1) first_ = std::clamp(from->first, 0, std::max(editLen_ - window_, 0));
+      moveTo(from->pos);
+      insert_ = from->insert;
+      replaceOnType_ = replaceOnType_ && from->replacePending;
+      return;
+    }
+    if (spec.startBlank) std::fill_n(field_, editLen_, ' ');
+  }
+
+  // Where the entry stopped.
+  EntryPlace place() const {
+    EntryPlace p;
+    p.held = true;
+    p.pos = pos_;
+    p.first = first_;
+    p.insert = insert_;
+    p.replacePending = replaceOnType_;
+    p.field.assign(field_, static_cast<std::size_t>(std::max(editLen_, 0)));
+    return p;
   }
 
   KeyStatus run() {
@@ -288,6 +309,15 @@ class Entry {
 KeyStatus acceptField(Runtime& rt, char* field, int len, const EntrySpec& spec) {
   Entry entry(rt, field, len, spec);
   return entry.run();
+}
+
+KeyStatus acceptField(Runtime& rt, char* field, int len, const EntrySpec& spec, EntryPlace& place) {
+  Entry entry(rt, field, len, spec, &place);
+  // An entry whose input ends keeps no place: nothing goes on after it.
+  place = EntryPlace{};
+  const KeyStatus k = entry.run();
+  place = entry.place();
+  return k;
 }
 
 InputEvent readKey(Runtime& rt, int timeoutTenths) {

@@ -51,6 +51,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "console.h"
 #include "keys.h"
@@ -94,6 +95,26 @@ inline constexpr std::uint8_t kTermFilled = 48;  // the last character of the fi
 // Pre: field holds at least len characters (len <= 0: nothing is shown or edited, and only
 // Enter, an ending key or the time-out ends the entry).
 KeyStatus acceptField(Runtime& rt, char* field, int len, const EntrySpec& spec);
+
+// Where an entry stopped: the edit position, the first character the window showed, the
+// insert mode, whether typing at the first position would still replace a kept text, and
+// the field as the entry left it.
+struct EntryPlace {
+  bool held = false;  // false: no entry stopped here yet
+  int pos = 0;
+  int first = 0;
+  bool insert = false;
+  bool replacePending = false;
+  std::string field;
+};
+
+// The same field entered again after a key that ended its entry without an answer (a help
+// page, the calculator, a click, a time-out in between): when `place` holds where the last
+// entry stopped and the field is still as that entry left it, the entry goes on from there,
+// so that the next character typed follows what was typed before (a field that starts blank
+// is not cleared again); otherwise it starts afresh as above. Either way `place` gets where
+// this entry stopped.
+KeyStatus acceptField(Runtime& rt, char* field, int len, const EntrySpec& spec, EntryPlace& place);
 
 // An answer that must be given by the user waits without a time-out: the menus leave their
 // idle time-out set (screen-service function "F"), and an entry that timed out goes on as if

@@ -85,12 +85,22 @@ struct ModuleHostServices {
         es.startBlank = spec->start_blank != 0;
         es.lines = spec->lines > 0 ? spec->lines : 1;
       }
+      // A field entered again after a key that ended its entry (a function key, a click, the
+      // time-out) goes on where the user was: what was typed before is kept and followed.
+      auto& last = h.lastEntry_;
+      if (last.field != field || last.len != len || last.line != es.line || last.col != es.col) last = {};
+      last.field = field;
+      last.len = len;
+      last.line = es.line;
+      last.col = es.col;
       guarded(h, [&] {
         EntryTimeout timeout(h.rt_, timeoutTenths < 0 ? -1 : timeoutTenths);
-        KeyStatus ks = acceptField(h.rt_, field, len, es);
+        KeyStatus ks = acceptField(h.rt_, field, len, es, last.place);
         result.type = ks.type;
         result.code = ks.code;
       });
+      // An answer given, or the input gone: the next entry of the field starts afresh.
+      if (result.type == kTypeTerminator || result.type == 'E') last = {};
     }
     if (out != nullptr) *out = result;
   }

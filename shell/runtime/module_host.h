@@ -10,6 +10,7 @@
 
 #include <exception>
 
+#include "field.h"
 #include "modules/include/vantm_module.h"
 
 namespace vantm {
@@ -39,6 +40,15 @@ class ModuleHost {
   vantm_host table_{};
   vantm_host earlier_[VANTM_ABI_VERSION - 1]{};  // table_ as versions 1 .. VANTM_ABI_VERSION - 1
   std::exception_ptr pending_;
+  // The module's last entry that ended without its field terminator: the same field entered
+  // again at the same place goes on where it stopped.
+  struct LastEntry {
+    const char* field = nullptr;
+    int len = 0;
+    int line = 0;
+    int col = 0;
+    EntryPlace place;
+  } lastEntry_;
 };
 
 }  // namespace vantm

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "apps/params.h"
 #include "desk/desk.h"
 #include "help/help.h"
 #include "input/key_eval.h"
+#include "input/mouse.h"
 #include "support/demo.h"
 
 namespace vantm::test {
@@ -31,6 +33,11 @@ struct EntryRig : DemoFixture {
     }
   }
   bool exists(const std::string& rel) const { return fs::exists(dir.path() / rel); }
+  // The installation's files open, as at start-up, so that a help page asked for shows.
+  void openFiles() {
+    sh.sur = defaultStartupRecord();
+    cargaParametros(sh);
+  }
 };
 
 TEST(Entries, TheHelpIndexChoiceIsTheNumberTyped) {
@@ -120,6 +127,90 @@ TEST(Entries, TypingOverAKeptNameOrCommandLineLeavesNoTail) {
        [](const EntryRig& r) {
          EXPECT_FALSE(r.exists("X"));
          EXPECT_TRUE(r.exists("XLONGDIR"));
+       }},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    EntryRig r;
+    tc.before(r);
+    tc.keys(r.console);
+    r.run(tc.routine);
+    tc.check(r);
+  }
+}
+
+// A key that the evaluation serves in the middle of a name (help asked for, the calculator, a
+// click on the field) brings the same entry back where the user was: what is typed next
+// follows what was typed before, as if nothing had come in between.
+TEST(Entries, AnEntryInterruptedByAServedKeyGoesOnWhereItStopped) {
+  struct Case {
+    const char* name;
+    void (*routine)(Shell&);
+    std::function<void(EntryRig&)> before;
+    Script keys;
+    std::function<void(const EntryRig&)> check;
+  };
+  const Script help = [](ScriptedConsole& c) { c.fkey(fkey::F1).fkey(fkey::Esc); };
+  const Script calculator = [](ScriptedConsole& c) { c.fkey(fkey::F9).fkey(fkey::Esc); };
+  const std::vector<Case> cases = {
+      {"copy source, help in between", rCopia,
+       [](EntryRig& r) {
+         r.openFiles();
+         r.dir.write("VENTAS.TXT", "ventas");
+         r.sh.pathName().set("VERSION.SIF");  // a kept name, replaced by what is typed
+       },
+       [=](ScriptedConsole& c) {
+         c.type("VEN");
+         help(c);
+         c.type("TAS.TXT").enter().type("COPIA.TXT").enter().type("N").type("S");
+       },
+       [](const EntryRig& r) { EXPECT_EQ(r.dir.read("COPIA.TXT"), "ventas"); }},
+      {"copy target, the calculator in between, in insert mode", rCopia,
+       [](EntryRig& r) { r.dir.write("VENTAS.TXT", "ventas"); },
+       [=](ScriptedConsole& c) {
+         c.type("VENTAS.TXT").enter().type("CO.TXT").special(skey::Left).special(skey::Left)
+             .special(skey::Left).special(skey::Left).special(skey::Insert).type("PIA");
+         calculator(c);
+         c.type("DA").enter().type("N").type("S");
+       },
+       [](const EntryRig& r) { EXPECT_EQ(r.dir.read("COPIADA.TXT"), "ventas"); }},
+      {"command line, a click on it in between", rExec,
+       [](EntryRig& r) {
+         mouseSet(r.sh);  // a click ends an entry, as in the menus
+         r.sh.task.commandLine = "echo viejo";
+       },
+       [](ScriptedConsole& c) { c.type("touch UN").click(7, 30).type("O.TXT").enter().type("x"); },
+       [](const EntryRig& r) {
+         EXPECT_TRUE(r.exists("UNO.TXT"));
+         EXPECT_FALSE(r.exists("O.TXT"));
+       }},
+      {"directory to create, help in between", rDirec,
+       [](EntryRig& r) {
+         r.openFiles();
+         r.sh.desk.newDirectory = "VIEJO";
+       },
+       [=](ScriptedConsole& c) {
+         c.type("C").type("NUE");
+         help(c);
+         c.type("VO").enter();
+       },
+       [](const EntryRig& r) {
+         EXPECT_TRUE(r.exists("NUEVO"));
+         EXPECT_FALSE(r.exists("VO"));
+       }},
+      {"a kept name not yet typed over is still replaced", rDirec,
+       [](EntryRig& r) {
+         r.openFiles();
+         r.sh.desk.newDirectory = "VIEJOS";
+       },
+       [=](ScriptedConsole& c) {
+         c.type("C");
+         help(c);
+         c.type("NUE").enter();
+       },
+       [](const EntryRig& r) {
+         EXPECT_TRUE(r.exists("NUE"));
+         EXPECT_FALSE(r.exists("NUEJOS"));
        }},
   };
   for (const auto& tc : cases) {

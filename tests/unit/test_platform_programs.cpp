@@ -431,6 +431,42 @@ TEST_F(CalendTest, APauseInsideAFieldKeepsWhatWasTyped) {
   }
 }
 
+// A key that ends a field of the form without an answer (a function key, a click) enters the
+// same field again where the user was: the rest typed follows what came before.
+TEST_F(CalendTest, AKeyInsideAFieldKeepsWhatWasTypedAndTheRestFollowsIt) {
+  EnvVar today("VANTM_TODAY", "20261231");
+  rt.keys.apply(3, kTypeSpecial, skey::MousePress, 2);  // clicks end an entry, as in the shell
+  using Key = std::function<void(ScriptedConsole&)>;
+  const struct {
+    const char* key;
+    Key press;
+  } keys[] = {
+      {"F1", [](ScriptedConsole& c) { c.fkey(fkey::F1); }},
+      {"F9", [](ScriptedConsole& c) { c.fkey(fkey::F9); }},
+      {"PageDown", [](ScriptedConsole& c) { c.fkey(fkey::PageDown); }},
+      {"a click on the field", [](ScriptedConsole& c) { c.click(18, 25); }},
+  };
+  const struct {
+    const char* field;
+    const char* before;
+    const char* after;
+  } fields[] = {
+      {"day", "1", "5" "0930" "Reunion"},
+      {"time", "15" "09", "30" "Reunion"},
+      {"text", "15" "0930" "Reun", "ion"},
+  };
+  for (const auto& k : keys)
+    for (const auto& f : fields) {
+      SCOPED_TRACE(std::string(k.key) + " in the " + f.field);
+      std::filesystem::remove(dir.path() / "AG000000.DAT");
+      console.type("A").type(f.before);
+      k.press(console);
+      console.type(f.after).enter();
+      run();
+      EXPECT_EQ(dir.read("AG000000.DAT"), "20261215 0930 Reunion\n");
+    }
+}
+
 TEST_F(CalendTest, InputEndingInTheFormWritesNothingAndPutsTheScreenBack) {
   EnvVar today("VANTM_TODAY", "20261231");
   console.type("A").type("05").type("0930").type("a medias");
