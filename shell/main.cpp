@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
   }
   StartupRecord rec = defaultStartupRecord();
   if (argc == 2 && !readRecord(argv[1], rec)) return 2;
+  // A copy or save that outgrows the file-size limit is a failed write the shell reports.
+  children::ignoreFileSizeSignal();
 
   std::uint16_t code = 0;
   bool ended = false;

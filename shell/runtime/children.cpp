@@ -17,6 +17,10 @@ volatile sig_atomic_t gEnding = 0;
 
 constexpr int kStepMs = 20;
 
+// SIGXFSZ as the shell found it (set by ignoreFileSizeSignal).
+struct sigaction gFileSizeAction;
+volatile sig_atomic_t gFileSizeSaved = 0;
+
 void pause(int ms) {
   struct timespec ts;
   ts.tv_sec = ms / 1000;
@@ -78,6 +82,18 @@ void endProcessBySignal(int sig) {
   ::raise(sig);
   // Still here: process 1, or a signal whose default action is to go on.
   ::_exit(128 + sig);
+}
+
+void ignoreFileSizeSignal() {
+  struct sigaction ign;
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  ign.sa_flags = 0;
+  if (::sigaction(SIGXFSZ, &ign, gFileSizeSaved ? nullptr : &gFileSizeAction) == 0) gFileSizeSaved = 1;
+}
+
+void restoreFileSizeSignal() {
+  if (gFileSizeSaved) ::sigaction(SIGXFSZ, &gFileSizeAction, nullptr);
 }
 
 }  // namespace vantm::children

@@ -35,4 +35,11 @@ void endRunning(int graceMs);
 // status a shell shows for a program ended by sig.
 [[noreturn]] void endProcessBySignal(int sig);
 
+// A write past the file-size limit (ulimit -f) fails like a write to a full disk, and is
+// reported so, instead of ending the shell: the shell ignores SIGXFSZ from the moment it
+// calls this. A program it starts gets back what the shell was started with (restore, in the
+// child before it runs the program).
+void ignoreFileSizeSignal();
+void restoreFileSizeSignal();
+
 }  // namespace vantm::children

@@ -111,6 +111,7 @@ JobPlace jobPlace() {
   ::sigaction(SIGTSTP, &dfl, nullptr);
   ::sigaction(SIGTTOU, &dfl, nullptr);
   ::sigaction(SIGTTIN, &dfl, nullptr);
+  children::restoreFileSizeSignal();
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
