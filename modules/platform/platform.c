@@ -304,6 +304,9 @@ int pf_diary_append(const char* path, const struct pf_entry* e) {
     }
     /* One write: the entry lands whole at the end. */
     ok = write_all(fd, line + at, (size_t)n + 2 - at);
+    /* Cut short (the disk full, the file-size limit): the part written is taken back, so that
+     * an entry reported as not written does not stay behind as half a line. */
+    if (!ok && ftruncate(fd, st.st_size) != 0) ok = 0;
   }
   if (close(fd) != 0) ok = 0;
   return ok;

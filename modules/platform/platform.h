@@ -114,7 +114,8 @@ int pf_parse_entry(const char* line, size_t n, struct pf_entry* e);
 int pf_diary_each(const char* path, void (*fn)(const struct pf_entry* e, void* arg), void* arg);
 
 /* Appends an entry to the diary file, creating it when missing; a last line without its
- * line end gets one first. Returns 1 when the entry was written, 0 on any failure. */
+ * line end gets one first. Returns 1 when the entry was written, 0 on any failure (and then
+ * the file is as it was). */
 int pf_diary_append(const char* path, const struct pf_entry* e);
 
 #endif /* VANTM_PLATFORM_H */

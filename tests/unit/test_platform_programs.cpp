@@ -3,7 +3,9 @@
 // time of day come from VANTM_TODAY and VANTM_NOW.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -697,6 +699,26 @@ TEST_F(SharedDiary, TwoProcessesAddingAtOnceLoseNothing) {
       std::snprintf(want, sizeof want, "202612%02d 1000 proceso %d nota %d", 1 + i % 28, p, i);
       EXPECT_EQ(lines.count(want), 1u) << want;
     }
+}
+
+TEST_F(SharedDiary, AnEntryThatCannotBeWrittenWholeLeavesNothingOfItBehind) {
+  const std::string before = "20261201 0900 Antes\n";
+  dir.write("AG000000.DAT", before);
+  // In a child process whose files may grow by 20 bytes only, the write failing past that
+  // as on a full disk: the entry's line is longer.
+  const pid_t pid = test::inChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t limit = before.size() + 20;
+    struct rlimit lim{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 2;
+    Shown s;
+    entry(3, "Una nota que no cabe en lo que queda");
+    capture(s);
+    run();
+    return s.message == "No se pudo grabar la anotación" ? 0 : 1;
+  });
+  EXPECT_EQ(test::exitCodeOf(pid), 0);
+  EXPECT_EQ(dir.read("AG000000.DAT"), before);
 }
 
 TEST_F(SharedDiary, ADiaryThatIsNoRegularFileIsNeitherReadNorWrittenAndNothingWaits) {
