@@ -22,7 +22,8 @@ class HelpCheck : public ::testing::Test {
   HelpCheck() {
     // Only the idle time-out: the built-in applications, each with an empty sub-menu.
     writeParamet(names, "PARAMET", {ParamRecord("PERCO").packed(73, 60)});
-    for (const char* t : {"HME", "HMEU", "HMEY", "HMED", "INDICE"}) pages[t] = {"Texto de " + std::string(t)};
+    for (const char* t : {"HME", "HMEU", "HMEY", "HMED", "INDICE", "HMEU1", "HMEY1"})
+      pages[t] = {"Texto de " + std::string(t)};
     for (char l : std::string("TSOCPVMEB"))
       for (const std::string suffix : {"", "1", "11"}) pages["HME" + std::string(1, l) + suffix] = {"Ayuda"};
   }
@@ -71,6 +72,10 @@ TEST_F(HelpCheck, EachFaultIsToldWithItsPlace) {
        "HMES page 0000, line 1: text beyond the 72 columns the viewer shows"},
       {"a mark left open", "HMEU", {"Vea |NADA"},
        "HMEU page 0000, line 1, column 5: a mark that no other closes"},
+      {"a desk dialog's topic after help in a sub-menu", "HMEU1", {},
+       "a desk dialog after help in a sub-menu at row 1 (topic HMEU1): no page 0000"},
+      {"the help index's topic after help in a sub-menu", "HMEY1", {},
+       "the help index from AYUDA after help in a sub-menu at row 1 (topic HMEY1): no page 0000"},
       {"a marked word without its page", "HMEY", {"Vea |Marcadas|."},
        "HMEY page 0000, line 1, column 5: the marked word |MARCADAS| (topic MARCADAS): no page 0000"},
   };

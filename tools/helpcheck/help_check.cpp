@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -193,6 +194,7 @@ class Checker {
       for (int s = 1; s <= 8; ++s)
         if (!m.subTexts[static_cast<std::size_t>(s - 1)].blank()) subs.push_back(s);
       if (subs.empty()) subs.push_back(1);  // an empty sub-menu waits at its first row
+      subRows_ = std::max(subRows_, subs.back());
       const auto subTexts = m.subTexts;
       for (int s : subs) {
         const std::string sub = app + " > " + (subTexts[static_cast<std::size_t>(s - 1)].blank() ? "(empty sub-menu)" : shown(subTexts[static_cast<std::size_t>(s - 1)].view()));
@@ -211,6 +213,17 @@ class Checker {
         }
       }
     }
+    // The fields of the desk dialogs (under UTILIDADES) and of the help index opened from
+    // AYUDA take the level of the last help asked for at a menu wait: after help in a
+    // sub-menu, the topic carries the digit of the sub-menu row, whichever application it
+    // was. (The other levels give topics of the bar and the pull-downs, seen above.)
+    const struct {
+      const char* bar;
+      const char* where;
+    } dialogBars[] = {{"02", "a desk dialog"}, {"03", "the help index from AYUDA"}};
+    for (const auto& b : dialogBars)
+      for (int s = 1; s <= subRows_; ++s)
+        topic(topicAt('3', b.bar, 1, s, 1), std::string(b.where) + " after help in a sub-menu at row " + std::to_string(s));
   }
 
   // Runs the viewer's word search over one page and compares what it offers with the marks.
@@ -295,6 +308,7 @@ class Checker {
   Runtime rt_{console_, clock_};
   Shell sh_{rt_};
   HelpStep step_ = HelpStep::DispHelp;
+  int subRows_ = 1;  // the most rows a sub-menu of the installation has
   std::vector<std::string> faults_;
   std::set<std::string> seen_;
   std::deque<std::string> queue_;
