@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "apps/params.h"
 #include "input/key_eval.h"
 #include "input/mouse.h"
 #include "screen/windows.h"
@@ -38,9 +37,18 @@ void recordParamStatus(Shell& sh, const FileStatus& st) {
 }
 
 // PARAMET is closed before the look-up, while the task list shown next reads it at once: it
-// is reopened for reading after the module has run (or after "No existe"); when that fails,
-// the next load opens it again.
-void reopenParamet(Shell& sh) { openParamet(sh); }
+// is reopened for reading after the module has run (or after "No existe"). That open neither
+// waits for another user's lock nor reports a failure: the task list's load, which follows at
+// once, opens a file still closed itself, waits the lock out and reports what it meets, so a
+// lock costs one wait and one report.
+void reopenParamet(Shell& sh) {
+  const int wait = sh.paramet.lockWait();
+  sh.paramet.setLockWait(0);
+  const FileStatus st = sh.paramet.open(upToFirstSpace(sh.sur.paramFileName().view()), OpenMode::Input);
+  sh.paramet.setLockWait(wait);
+  sh.par.paramStatus = StatusPair{st.c[0], st.c[1]};
+  recordStatus(sh, kParametEntry, st);
+}
 
 }  // namespace
 

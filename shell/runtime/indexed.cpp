@@ -454,6 +454,8 @@ bool IndexedFile::isOpen() const { return impl_->db != nullptr; }
 
 void IndexedFile::setLockWait(int milliseconds) { impl_->lockWaitMs = std::max(0, milliseconds); }
 
+int IndexedFile::lockWait() const { return impl_->lockWaitMs; }
+
 void IndexedFile::setLockWaitNotice(LockWaitNotice notice) { impl_->notice = std::move(notice); }
 
 void IndexedFile::beginReadBatch() {

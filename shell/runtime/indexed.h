@@ -64,6 +64,7 @@ class IndexedFile {
   // The longest wait of each call for another process's lock (kLockWaitMilliseconds unless
   // set; tests and benchmarks shorten it). Takes effect from the next call.
   void setLockWait(int milliseconds);
+  int lockWait() const;
   // The notice of a long wait for another process's lock (none unless set).
   void setLockWaitNotice(LockWaitNotice notice);
 

@@ -2,13 +2,18 @@
 // module up, prepares the start-up record and calls it.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "apps/params.h"
 #include "apps/tasks.h"
 #include "input/key_eval.h"
 #include "screen/windows.h"
 #include "tests/support/fixture.h"
+#include "tests/support/other_user.h"
+#include "tests/support/paramet.h"
 
 namespace vantm::test {
 namespace {
@@ -227,6 +232,33 @@ TEST(ChainProg, AParameterFileThatIsNotOpenIsNotClosedAndTheStartGoesOn) {
   EXPECT_EQ(f.console.remaining(), 0u);
   EXPECT_TRUE(f.sh.paramet.isOpen());
   EXPECT_EQ(std::string(f.sh.fe.entry(kParametEntry).data(), 2), "00");
+}
+
+// Another user holds PARAMET past the lock wait when the module ends: the task list that
+// follows meets it and reports it, once; opening the file again after the module neither
+// waits nor reports. The next load after the lock reads the rows.
+TEST(ChainProg, ALockOnTheParameterFileAfterTheModuleIsReportedOnceByTheTaskList) {
+  ChainFixture f;
+  writeParamet(f.rt.names, "PARAMET", {ParamRecord("Z3T11").at(20, "Tarea uno")});
+  f.sh.paramet.setLockWait(200);
+  f.sh.sur.lastAppLetter().set("T");
+  f.sh.sur.lastSubItem().set("01");
+  std::optional<OtherWriter> other;
+  f.rt.programs.registerBuiltin("MODLOCK", [&](std::span<void*>) {
+    other.emplace(f.dir.path() / "PARAMET");
+    return 0;
+  });
+  f.choose("Tarea", "MODLOCK");
+  chainProg(f.sh);  // a box here would want a key the script does not have
+  EXPECT_FALSE(f.sh.paramet.isOpen());
+  EXPECT_EQ(f.sh.paramet.lockWait(), 200);
+  std::vector<std::string> boxes;
+  f.console.then([&](const ScreenMemory& s) { boxes.push_back(s.lineText(15, 23, 29) + " " + s.lineText(17, 23, 29)); }).type("x");
+  carga03(f.sh);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"9   065 PARAMET"}));
+  other.reset();
+  carga03(f.sh);
+  EXPECT_EQ(f.sh.m.taskRows[0].str().substr(0, 9), "Tarea uno");
 }
 
 TEST(ChainProg, UnknownModuleIsNamedOnTheMessageLineAndAKeyIsAwaited) {
