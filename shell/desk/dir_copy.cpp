@@ -65,19 +65,27 @@ std::string_view copyFailure(int result) {
   }
 }
 
-}  // namespace
-
-void reportCopyFailure(Shell& sh, int result) {
-  std::string text = "No se copio, ";
-  text += copyFailure(result);
-  text += ": ";
+// "<what>: <source> en <target>" on the message line, cut at `room` characters.
+void showCopyLine(Shell& sh, std::string text, std::size_t room) {
   text += upToFirstSpace(sh.pathName().view());
   text += " en ";
   text += upToFirstSpace(sh.desk.copyTarget.view());
-  // The wait takes column 79.
-  if (text.size() > 77) text.resize(77);
+  if (text.size() > room) text.resize(room);
   clearMessageLine(sh);
   sh.rt.screen.display(24, 1, text, Rendering::Plain);
+}
+
+// The copy under way, shown at once: a large file takes a while.
+void showCopying(Shell& sh) {
+  showCopyLine(sh, "Copiando ", 79);
+  sh.rt.present();
+}
+
+}  // namespace
+
+void reportCopyFailure(Shell& sh, int result) {
+  // The wait takes column 79.
+  showCopyLine(sh, "No se copio, " + std::string(copyFailure(result)) + ": ", 77);
   sh.m.answer = ' ';
   dialogEntry(sh, "0140", &sh.m.answer, 1, entryAt(24, 79));
 }
@@ -191,6 +199,7 @@ void rCopia(Shell& sh) {
   displayCopyBox(sh);
 
   auto copy = [&sh, &d] {
+    showCopying(sh);
     const int result = sh.rt.files.copyFile(sh.pathName().view(), d.copyTarget.view());
     sh.callStatus = static_cast<std::uint16_t>(result);
     if (result != kFileOk) reportCopyFailure(sh, result);

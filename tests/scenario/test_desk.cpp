@@ -484,6 +484,21 @@ TEST_F(Copy, CopyThatFailsSaysWhatAndWhereWaitsForAKeyAndKeepsTheTarget) {
   }
 }
 
+// A large file takes a while: while each copy runs, the message line says which.
+TEST_F(Copy, EachCopyUnderWaySaysSoOnTheMessageLine) {
+  std::vector<std::string> shown;
+  console.watch([&](const ScreenMemory& f) {
+    const std::string l = f.lineText(24, 1, 79);
+    if (l.rfind("Copiando", 0) == 0 && (shown.empty() || shown.back() != l)) shown.push_back(l);
+  });
+  names("VENTAS", "COPIA");
+  console.enter().enter();  // system file "S"; confirmed
+  run(rCopia);
+  EXPECT_EQ(shown, (std::vector<std::string>{Text<79>("Copiando VENTAS.DAT en COPIA.DAT").str(),
+                                             Text<79>("Copiando VENTAS.IDX en COPIA.IDX").str()}));
+  expectRestored();
+}
+
 TEST_F(Copy, SystemFileCopyReportsEachPartThatFailsAndStillCopiesTheOther) {
   dir.write("SOLO.IDX", "solo el indice");
   ScreenMemory dat;
