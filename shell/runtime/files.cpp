@@ -532,6 +532,13 @@ int ByteFiles::copyFile(std::string_view from, std::string_view to) {
         std::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's buffer
       }
     }
+    // The rename below needs only the directory's permission; a file the user may not write
+    // (read-only) is not the user's to replace.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      const int r = resultOfErrno(errno);
+      ::close(src);
+      return r;
+    }
   } else if (errno != ENOENT) {
     const int r = resultOfErrno(errno);
     ::close(src);

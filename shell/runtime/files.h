@@ -132,8 +132,9 @@ class ByteFiles {
   // and renamed over it only when all of it is written and on the disk, so a copy that fails
   // (disk full, a write error) leaves the target as it was and no partial file behind. An
   // existing target keeps its permissions; a target that is a symbolic link has the file it
-  // points to replaced. A missing source, a source or target that is not a regular file, or
-  // a target that is the source itself fails with nothing changed.
+  // points to replaced. A missing source, a source or target that is not a regular file, a
+  // target the user may not write (a read-only file), or a target that is the source itself
+  // fails with nothing changed.
   int copyFile(std::string_view from, std::string_view to);
   // PC_READ_DRIVE: the current drive letter.
   int readDrive(char& letter);

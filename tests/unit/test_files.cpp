@@ -315,6 +315,38 @@ TEST_F(ByteFilesTest, CopyReplacesTheTargetWholeKeepingItsPermissionsAndLinks) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"ENLACE.DAT", "REAL", "VENTAS.DAT", "VIEJO.DAT"}));
 }
 
+TEST_F(ByteFilesTest, CopyNeverReplacesATargetTheUserMayNotWrite) {
+  // The directory lets anyone make files: only the target's own permission may stop the copy.
+  fs::permissions(dir_, fs::perms::all);
+  put("VENTAS.DAT", "datos nuevos");
+  put("PROTEGIDO.DAT", "guardado aparte");
+  fs::permissions(dir_ / "PROTEGIDO.DAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_symlink("PROTEGIDO.DAT", dir_ / "ENLACE.DAT");
+  put("LIBRE.DAT", "se puede escribir");
+  fs::permissions(dir_ / "LIBRE.DAT", fs::perms::all);
+  struct Case {
+    const char* target;
+    int result;
+  } cases[] = {
+      {"PROTEGIDO.DAT", kFileDenied},
+      {"enlace.dat", kFileDenied},  // the read-only file through a link
+      {"LIBRE.DAT", kFileOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    // As the superuser, the copy runs as a user without its privilege (it writes any file).
+    const pid_t pid = test::inChild([&] {
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 99;
+      return files_.copyFile("VENTAS.DAT", c.target);
+    });
+    EXPECT_EQ(test::exitCodeOf(pid), c.result);
+  }
+  EXPECT_EQ(slurp("PROTEGIDO.DAT"), "guardado aparte");
+  EXPECT_EQ(slurp("LIBRE.DAT"), "datos nuevos");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "ENLACE.DAT"));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"ENLACE.DAT", "LIBRE.DAT", "PROTEGIDO.DAT", "VENTAS.DAT"}));
+}
+
 TEST_F(ByteFilesTest, DeleteNeverTakesTheDirectoryTheShellStandsInNorADrivesRoot) {
   fs::create_directories(dir_ / "A" / "B");
   fs::create_directories(dir_ / "d");
