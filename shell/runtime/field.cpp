@@ -345,7 +345,9 @@ int readKeyboardChar(Runtime& rt, char& ch) {
   return 0;
 }
 
-NoEntryTimeout::NoEntryTimeout(Runtime& rt) : rt_(rt), saved_(rt.entryTimeoutTenths) { rt_.entryTimeoutTenths = -1; }
-NoEntryTimeout::~NoEntryTimeout() { rt_.entryTimeoutTenths = saved_; }
+EntryTimeout::EntryTimeout(Runtime& rt, int tenths) : rt_(rt), saved_(rt.entryTimeoutTenths) {
+  rt_.entryTimeoutTenths = tenths;
+}
+EntryTimeout::~EntryTimeout() { rt_.entryTimeoutTenths = saved_; }
 
 }  // namespace vantm

@@ -116,19 +116,26 @@ struct EntryPlace {
 // this entry stopped.
 KeyStatus acceptField(Runtime& rt, char* field, int len, const EntrySpec& spec, EntryPlace& place);
 
-// An answer that must be given by the user waits without a time-out: the menus leave their
-// idle time-out set (screen-service function "F"), and an entry that timed out goes on as if
-// a key had been typed. The time-out in force is put back when the guard ends.
-class NoEntryTimeout {
+// The entry time-out (in tenths of a second, -1 none) set for as long as the guard lives; the
+// time-out in force before is put back when it ends.
+class EntryTimeout {
  public:
-  explicit NoEntryTimeout(Runtime& rt);
-  ~NoEntryTimeout();
-  NoEntryTimeout(const NoEntryTimeout&) = delete;
-  NoEntryTimeout& operator=(const NoEntryTimeout&) = delete;
+  EntryTimeout(Runtime& rt, int tenths);
+  ~EntryTimeout();
+  EntryTimeout(const EntryTimeout&) = delete;
+  EntryTimeout& operator=(const EntryTimeout&) = delete;
 
  private:
   Runtime& rt_;
   int saved_;
+};
+
+// An answer that must be given by the user waits without a time-out: the menus leave their
+// idle time-out set (screen-service function "F"), and an entry that timed out goes on as if
+// a key had been typed.
+class NoEntryTimeout : public EntryTimeout {
+ public:
+  explicit NoEntryTimeout(Runtime& rt) : EntryTimeout(rt, -1) {}
 };
 
 // The next console event that is a key (or the time-out): a mouse release is skipped, since

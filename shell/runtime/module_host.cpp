@@ -10,19 +10,6 @@
 
 namespace vantm {
 
-// The entry time-out in force while one module entry runs.
-class EntryTimeout {
- public:
-  EntryTimeout(Runtime& rt, int tenths) : rt_(rt), saved_(rt.entryTimeoutTenths) { rt_.entryTimeoutTenths = tenths; }
-  ~EntryTimeout() { rt_.entryTimeoutTenths = saved_; }
-  EntryTimeout(const EntryTimeout&) = delete;
-  EntryTimeout& operator=(const EntryTimeout&) = delete;
-
- private:
-  Runtime& rt_;
-  int saved_;
-};
-
 struct ModuleHostServices {
   static ModuleHost& self(void* ctx) { return *static_cast<ModuleHost*>(ctx); }
 

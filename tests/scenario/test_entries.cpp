@@ -40,6 +40,27 @@ struct EntryRig : DemoFixture {
   }
 };
 
+// One dialog on its own: what it kept from its last use (or the files it needs), the keys
+// typed, and what must then be on disk.
+struct DialogCase {
+  const char* name;
+  void (*routine)(Shell&);
+  std::function<void(EntryRig&)> before;
+  Script keys;
+  std::function<void(const EntryRig&)> check;
+};
+
+void runDialogCases(const std::vector<DialogCase>& cases) {
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    EntryRig r;
+    tc.before(r);
+    tc.keys(r.console);
+    r.run(tc.routine);
+    tc.check(r);
+  }
+}
+
 TEST(Entries, TheHelpIndexChoiceIsTheNumberTyped) {
   struct Case {
     const char* name;
@@ -73,15 +94,8 @@ TEST(Entries, TheHelpIndexChoiceIsTheNumberTyped) {
 
 // What is run, copied, changed to or deleted is exactly what the field shows.
 TEST(Entries, TypingOverAKeptNameOrCommandLineLeavesNoTail) {
-  struct Case {
-    const char* name;
-    void (*routine)(Shell&);
-    std::function<void(EntryRig&)> before;  // what the dialog kept from its last use
-    Script keys;
-    std::function<void(const EntryRig&)> check;
-  };
   const auto R = skey::Right;
-  const std::vector<Case> cases = {
+  const std::vector<DialogCase> cases = {
       {"command line", rExec, [](EntryRig& r) { r.sh.task.commandLine = "echo uno > UNO.TXT; touch X"; },
        [](ScriptedConsole& c) { c.type("touch Y").enter().type("x"); },
        [](const EntryRig& r) {
@@ -129,30 +143,16 @@ TEST(Entries, TypingOverAKeptNameOrCommandLineLeavesNoTail) {
          EXPECT_TRUE(r.exists("XLONGDIR"));
        }},
   };
-  for (const auto& tc : cases) {
-    SCOPED_TRACE(tc.name);
-    EntryRig r;
-    tc.before(r);
-    tc.keys(r.console);
-    r.run(tc.routine);
-    tc.check(r);
-  }
+  runDialogCases(cases);
 }
 
 // A key that the evaluation serves in the middle of a name (help asked for, the calculator, a
 // click on the field) brings the same entry back where the user was: what is typed next
 // follows what was typed before, as if nothing had come in between.
 TEST(Entries, AnEntryInterruptedByAServedKeyGoesOnWhereItStopped) {
-  struct Case {
-    const char* name;
-    void (*routine)(Shell&);
-    std::function<void(EntryRig&)> before;
-    Script keys;
-    std::function<void(const EntryRig&)> check;
-  };
   const Script help = [](ScriptedConsole& c) { c.fkey(fkey::F1).fkey(fkey::Esc); };
   const Script calculator = [](ScriptedConsole& c) { c.fkey(fkey::F9).fkey(fkey::Esc); };
-  const std::vector<Case> cases = {
+  const std::vector<DialogCase> cases = {
       {"copy source, help in between", rCopia,
        [](EntryRig& r) {
          r.openFiles();
@@ -213,14 +213,7 @@ TEST(Entries, AnEntryInterruptedByAServedKeyGoesOnWhereItStopped) {
          EXPECT_FALSE(r.exists("NUEJOS"));
        }},
   };
-  for (const auto& tc : cases) {
-    SCOPED_TRACE(tc.name);
-    EntryRig r;
-    tc.before(r);
-    tc.keys(r.console);
-    r.run(tc.routine);
-    tc.check(r);
-  }
+  runDialogCases(cases);
 }
 
 }  // namespace
