@@ -17,7 +17,8 @@ inline constexpr std::size_t kHelpTopicAt = 3;
 inline constexpr std::size_t kHelpTopicLength = 48;
 inline constexpr std::size_t kHelpPageAt = 51;
 inline constexpr std::size_t kHelpLinesAt = 55;
-inline constexpr std::size_t kHelpLinesAndExtra = 5 * 78 + 3;  // characters 56-448
+inline constexpr std::size_t kHelpLineWidth = 78;
+inline constexpr std::size_t kHelpLinesAndExtra = 5 * kHelpLineWidth + 3;  // characters 56-448
 
 inline constexpr std::uint8_t kHelpWindowAttr = 0x07;
 inline constexpr std::uint8_t kHelpHeadAttr = 0xC7;

@@ -124,26 +124,22 @@ class Entry {
           if (rt_.keys.endsEntry(kTypeFunction, ev.code)) return {kTypeFunction, ev.code, 0};
           if (anyKeyEnds_) return {kTypeOtherKey, ev.code, 0};
           break;
-        case InputEvent::Kind::Special:
-          if (rt_.keys.endsEntry(kTypeSpecial, ev.code) && rt_.keys.editsInsideField(ev.code) &&
-              staysInside(ev.code)) {
-            shown_ = true;
-            replaceOnType_ = false;
-            edit(ev.code);
-            break;
-          }
-          if (rt_.keys.endsEntry(kTypeSpecial, ev.code)) {
+        case InputEvent::Kind::Special: {
+          // A key that ends entries still edits when it moves inside the field.
+          const bool ends = rt_.keys.endsEntry(kTypeSpecial, ev.code);
+          if (ends && !(rt_.keys.editsInsideField(ev.code) && staysInside(ev.code))) {
             if (ev.code == skey::MousePress) {
               rt_.mouseRow = ev.row;
               rt_.mouseCol = ev.col;
             }
             return {kTypeSpecial, ev.code, 0};
           }
-          if (anyKeyEnds_) return {kTypeOtherKey, ev.code, 0};
+          if (!ends && anyKeyEnds_) return {kTypeOtherKey, ev.code, 0};
           shown_ = true;
           replaceOnType_ = false;
           edit(ev.code);
           break;
+        }
       }
     }
   }
@@ -328,11 +324,16 @@ InputEvent readKey(Runtime& rt, int timeoutTenths) {
   }
 }
 
+InputEvent readCodedKey(Runtime& rt, int timeoutTenths) {
+  for (;;) {
+    InputEvent ev = readKey(rt, timeoutTenths);
+    if (ev.kind != InputEvent::Kind::Unmapped) return ev;
+  }
+}
+
 int readKeyboardChar(Runtime& rt, char& ch) {
   rt.present();
-  InputEvent ev;
-  do ev = readKey(rt, -1);
-  while (ev.kind == InputEvent::Kind::Unmapped);
+  const InputEvent ev = readCodedKey(rt, -1);
   switch (ev.kind) {
     case InputEvent::Kind::Char: ch = static_cast<char>(ev.ch); break;
     case InputEvent::Kind::Enter: ch = '\r'; break;

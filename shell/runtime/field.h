@@ -141,6 +141,8 @@ class NoEntryTimeout : public EntryTimeout {
 // The next console event that is a key (or the time-out): a mouse release is skipped, since
 // a click is its press. Every read of a key goes through here.
 InputEvent readKey(Runtime& rt, int timeoutTenths);
+// The same, passing over keys without a code: the wait goes on, its time-out counted afresh.
+InputEvent readCodedKey(Runtime& rt, int timeoutTenths);
 
 // Waits for one key without echo (cbl_read_kbd_char): presents the screen, waits with no
 // time-out; a typed character gives its byte, Enter gives '\r', any other key (a click

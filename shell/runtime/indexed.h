@@ -24,6 +24,10 @@ struct FileStatus {
   char first() const { return c[0]; }
   bool ok() const { return c[0] == '0'; }
   bool operator==(const FileStatus& o) const { return c[0] == o.c[0] && c[1] == o.c[1]; }
+  // As a message gives it: the two characters, or "9/n" for a run-time error.
+  std::string text() const {
+    return c[0] == '9' ? "9/" + std::to_string(static_cast<unsigned char>(c[1])) : std::string(c, 2);
+  }
 };
 
 enum class OpenMode : std::uint8_t { Input, Output, InputOutput };

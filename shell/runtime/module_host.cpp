@@ -99,9 +99,7 @@ struct ModuleHostServices {
       h.rt_.present();
       // A key without a code is not the module's: the wait goes on, its time-out counted
       // afresh, as a field entry counts it after a key it ignores.
-      InputEvent ev;
-      do ev = vantm::readKey(h.rt_, timeoutTenths);
-      while (ev.kind == InputEvent::Kind::Unmapped);
+      const InputEvent ev = readCodedKey(h.rt_, timeoutTenths);
       key.ch = ev.ch;
       key.code = ev.code;
       key.row = ev.row;

@@ -3,8 +3,6 @@
 // menus and with the marks the pages carry.
 #include "help_check.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -28,10 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The text lines of a page: five of 78 characters from offset 55, of which 72 are shown and
-// the word search reads the 2nd to the 71st (screen columns 6 to 75).
-constexpr std::size_t kLineAt = 55;
-constexpr std::size_t kLineWidth = 78;
+// Of each text line of a page (help_draw.h) 72 characters are shown, and the word search
+// reads the 2nd to the 71st (screen columns 6 to 75).
 constexpr int kShown = 72;
 constexpr int kFirstRead = 2;
 constexpr int kLastRead = 71;
@@ -77,8 +73,13 @@ std::string trimmed(std::string_view s) {
 // A text of the help file or the menus, for a message.
 std::string shown(std::string_view cp437) { return cp437::toUtf8(trimmed(cp437)); }
 
-std::string twoDigits(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); }
-std::string fourDigits(int n) { return "00" + twoDigits(n); }
+std::string twoDigits(int n) { return Digits<2>(static_cast<std::uint64_t>(n)).str(); }
+std::string fourDigits(int n) { return Digits<4>(static_cast<std::uint64_t>(n)).str(); }
+
+// Text line k (1-5) of a page record.
+std::string_view lineOf(const std::string& record, int k) {
+  return std::string_view(record).substr(kHelpLinesAt + static_cast<std::size_t>(k - 1) * kHelpLineWidth, kHelpLineWidth);
+}
 
 // Where a mark stands on a page.
 struct Mark {
@@ -97,14 +98,14 @@ class Checker {
   }
 
   std::vector<std::string> run() {
-    IndexedFile probe(rt_.names, 490, 3, 52);
-    const FileStatus help = probe.open("MAEHEL", OpenMode::Input);
-    if (!help.ok()) return {"the help file cannot be read (status " + status(help) + ")"};
-    probe.close();
-    IndexedFile params(rt_.names, 173, 0, 5);
-    const FileStatus par = params.open("PARAMET", OpenMode::Input);
-    if (!par.ok()) return {"the parameter file PARAMET cannot be read (status " + status(par) + ")"};
-    params.close();
+    // Both files must be there before the start-up opens them (it would make an empty help
+    // file).
+    const FileStatus help = sh_.helpFile.open("MAEHEL", OpenMode::Input);
+    if (!help.ok()) return {"the help file cannot be read (status " + help.text() + ")"};
+    sh_.helpFile.close();
+    const FileStatus par = sh_.paramet.open("PARAMET", OpenMode::Input);
+    if (!par.ok()) return {"the parameter file PARAMET cannot be read (status " + par.text() + ")"};
+    sh_.paramet.close();
 
     setTeclas(sh_);
     cargaParametros(sh_);
@@ -120,22 +121,16 @@ class Checker {
   }
 
  private:
-  static std::string status(const FileStatus& st) {
-    return st.c[0] == '9' ? "9/" + std::to_string(static_cast<unsigned char>(st.c[1])) : std::string(st.c, 2);
-  }
-
   // Reads a page by its key; true when it is there.
   bool read(const std::string& topic, int page, std::string& record) {
     record.assign(490, ' ');
-    record.replace(kHelpTopicAt, std::min<std::size_t>(topic.size(), kHelpTopicLength), topic.substr(0, kHelpTopicLength));
-    record.replace(kHelpPageAt, 4, fourDigits(page));
+    putHelpKey(record.data(), Text<48>(topic), Digits<4>(static_cast<std::uint64_t>(page)));
     return sh_.helpFile.read(record.data()).ok();
   }
 
   static bool hasText(const std::string& record) {
-    for (int k = 0; k < 5; ++k)
-      if (!trimmed(std::string_view(record).substr(kLineAt + static_cast<std::size_t>(k) * kLineWidth, kShown)).empty())
-        return true;
+    for (int k = 1; k <= 5; ++k)
+      if (!isBlank(lineOf(record, k).substr(0, kShown))) return true;
     return false;
   }
 
@@ -231,16 +226,14 @@ class Checker {
     const std::string where = shown(t) + " page " + fourDigits(page);
     // Text past the 72 columns the viewer shows is never seen.
     for (int k = 1; k <= 5; ++k)
-      if (!trimmed(std::string_view(record).substr(kLineAt + static_cast<std::size_t>(k - 1) * kLineWidth + kShown,
-                                                   kLineWidth - kShown))
-               .empty())
+      if (!isBlank(lineOf(record, k).substr(kShown)))
         faults_.push_back(where + ", line " + std::to_string(k) + ": text beyond the 72 columns the viewer shows");
     // The marks as the page carries them.
     std::vector<Mark> marks;
     bool unread = false;
     for (int k = 1; k <= 5; ++k)
-      for (int c = 1; c <= static_cast<int>(kLineWidth); ++c) {
-        if (record[kLineAt + static_cast<std::size_t>((k - 1) * static_cast<int>(kLineWidth) + c - 1)] != '|') continue;
+      for (int c = 1; c <= static_cast<int>(kHelpLineWidth); ++c) {
+        if (lineOf(record, k)[static_cast<std::size_t>(c - 1)] != '|') continue;
         const std::string at = where + ", line " + std::to_string(k) + ", column " + std::to_string(c) + ": ";
         if (c > kShown) {
           unread = true;  // told with the text above
@@ -290,7 +283,7 @@ class Checker {
       for (int k = open.line; k <= close.line; ++k) {
         const int from = k == open.line ? open.col + 1 : kFirstRead;
         const int to = k == close.line ? close.col - 1 : kLastRead;
-        for (int c = from; c <= to; ++c) marked += record[kLineAt + static_cast<std::size_t>((k - 1) * static_cast<int>(kLineWidth) + c - 1)];
+        for (int c = from; c <= to; ++c) marked += lineOf(record, k)[static_cast<std::size_t>(c - 1)];
       }
       toUpper(marked.data(), marked.size());
       marked = trimmed(marked.substr(0, 38));

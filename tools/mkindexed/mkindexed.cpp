@@ -240,11 +240,6 @@ std::vector<Record> parseInput(const Options& o) {
   return records;
 }
 
-std::string statusText(vantm::FileStatus s) {
-  if (s.first() == '9') return "9/" + std::to_string(static_cast<unsigned char>(s.c[1]));
-  return std::string(s.c, 2);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,7 +266,7 @@ int main(int argc, char** argv) {
     if (std::string r = names.resolve(out); r != out)
       throw Failure{"the output name " + out + " would be taken as the existing " + r};
     vantm::FileStatus s = file.open(out, vantm::OpenMode::Output);
-    if (!s.ok()) throw Failure{"cannot create " + o.output + ": file status " + statusText(s)};
+    if (!s.ok()) throw Failure{"cannot create " + o.output + ": file status " + s.text()};
     for (const auto& r : records) {
       s = file.write(r.bytes.data());
       if (!s.ok()) {
@@ -281,13 +276,13 @@ int main(int argc, char** argv) {
         if (s == vantm::FileStatus::of('2', '2'))
           throw Failure{o.input + ":" + std::to_string(r.line) + ": duplicate key \"" +
                         vantm::cp437::toUtf8(key) + "\""};
-        throw Failure{o.input + ":" + std::to_string(r.line) + ": write failed: file status " + statusText(s)};
+        throw Failure{o.input + ":" + std::to_string(r.line) + ": write failed: file status " + s.text()};
       }
     }
     s = file.close();
     if (!s.ok()) {
       std::remove(out.c_str());
-      throw Failure{"closing " + o.output + ": file status " + statusText(s)};
+      throw Failure{"closing " + o.output + ": file status " + s.text()};
     }
   } catch (const Failure& f) {
     std::cerr << "mkindexed: " << f.message << "\n";
