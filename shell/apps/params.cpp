@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "help/help_save.h"
 #include "runtime/decimal.h"
 #include "start/file_errors.h"
 
@@ -29,9 +30,6 @@ std::uint64_t packedInteger(const char* p) {
   const auto v = decimal::unpack(p, decimal::kDigits17, decimal::kDecimals5);
   return v ? v->integerPart : 0;
 }
-
-// Class of a file status: "3" and above is an error that is reported.
-bool isError(const FileStatus& st) { return st.first() >= '3'; }
 
 // A read error after which the rest of a load is not read: the file is busy past the lock
 // wait (every further read would wait as long and fail the same way), or it is not open.
@@ -52,21 +50,17 @@ class ReadBatch {
   IndexedFile& f_;
 };
 
-void recordParamStatus(Shell& sh, const FileStatus& st) {
-  sh.par.paramStatus = StatusPair{st.c[0], st.c[1]};
-  recordStatus(sh, kParametEntry, st);
-}
-
-void recordHelpStatus(Shell& sh, const FileStatus& st) {
-  sh.par.helpStatus = StatusPair{st.c[0], st.c[1]};
-  recordStatus(sh, kHelpEntry, st);
-  if (st.first() >= '1') unosec(sh, kHelpEntry);
-}
-
 // n characters of PARAM-WORK from position `from` (from 1).
 std::string_view workField(const Shell& sh, std::size_t from, std::size_t n) { return sh.par.paramWork.view().substr(from - 1, n); }
 
 }  // namespace
+
+std::string_view parametFileName(Shell& sh) { return upToFirstSpace(sh.sur.paramFileName().view()); }
+
+void recordParamStatus(Shell& sh, const FileStatus& st) {
+  sh.par.paramStatus = StatusPair{st.c[0], st.c[1]};
+  recordStatus(sh, kParametEntry, st);
+}
 
 Digits<6> idleTimeoutFromPerco(const std::array<char, 9>& packed) {
   const auto v = decimal::unpack(packed.data(), decimal::kDigits17, decimal::kDecimals5);
@@ -86,7 +80,7 @@ Digits<6> idleTimeoutFromPerco(const std::array<char, 9>& packed) {
 }
 
 FileStatus openParamet(Shell& sh) {
-  const FileStatus st = sh.paramet.open(upToFirstSpace(sh.sur.paramFileName().view()), OpenMode::Input);
+  const FileStatus st = sh.paramet.open(parametFileName(sh), OpenMode::Input);
   recordParamStatus(sh, st);
   if (st.first() >= '1') unosec(sh, kParametEntry);
   return st;
@@ -104,13 +98,13 @@ FileStatus readParamet(Shell& sh) {
 
 void cargaParametros(Shell& sh) {
   // The help file must exist before it is opened for reading: an empty one is made.
-  const std::string helpName(upToFirstSpace(sh.sur.helpFileName().view()));
+  const std::string helpName = helpFileName(sh);
   sh.opStatus = static_cast<std::uint8_t>(sh.rt.files.checkFileExist(helpName, sh.win.fileDetails.data()) == kFileOk ? 0 : 1);
   if (sh.opStatus != 0) {
-    recordHelpStatus(sh, sh.helpFile.open(helpName, OpenMode::Output));
-    recordHelpStatus(sh, sh.helpFile.close());
+    reportHelpStatus(sh, sh.helpFile.open(helpName, OpenMode::Output));
+    reportHelpStatus(sh, sh.helpFile.close());
   }
-  recordHelpStatus(sh, sh.helpFile.open(helpName, OpenMode::Input));
+  reportHelpStatus(sh, sh.helpFile.open(helpName, OpenMode::Input));
 
   // A parameter file that cannot be opened is reported once; its records are not read, so
   // the time-out is the one of a "PERCO" record that could not be read and the applications
@@ -122,7 +116,7 @@ void cargaParametros(Shell& sh) {
   FileStatus st = FileStatus::error(2);
   if (open) {
     st = readParamet(sh);
-    if (isError(st)) {
+    if (st.isError()) {
       unosec(sh, kParametEntry);
     } else if (st.first() == '2') {
       std::memcpy(sh.par.paramWork.data() + 72, kPlusZero.data(), 9);
@@ -138,7 +132,7 @@ void cargaParametros(Shell& sh) {
     sh.par.loadIndex = static_cast<std::uint64_t>(n);
     std::memcpy(sh.par.paramWork.data() + 3, sh.par.loadIndex.data(), 2);
     const FileStatus rs = readParamet(sh);
-    if (isError(rs)) {
+    if (rs.isError()) {
       unosec(sh, kParametEntry);
       if (endsTheLoad(rs)) return;
       continue;
@@ -166,11 +160,11 @@ void cargaMenu2(Shell& sh) {
     std::memcpy(sh.par.paramWork.data() + 2, sh.par.loadKey.data(), 3);
     if (!unread) {
       const FileStatus st = readParamet(sh);
-      if (isError(st)) {
+      if (st.isError()) {
         unosec(sh, kParametEntry);
         unread = endsTheLoad(st);
       }
-      if (st.first() == '2' || isError(st)) std::memset(sh.par.paramWork.data() + 19, ' ', 35);
+      if (st.first() == '2' || st.isError()) std::memset(sh.par.paramWork.data() + 19, ' ', 35);
     } else {
       std::memset(sh.par.paramWork.data() + 19, ' ', 35);
     }
@@ -191,7 +185,7 @@ void carga03(Shell& sh) {
     std::memcpy(sh.par.paramWork.data() + 2, sh.par.loadKey.data(), 3);
     const FileStatus st = readParamet(sh);
     if (st.first() == '2') continue;
-    if (isError(st)) {
+    if (st.isError()) {
       unosec(sh, kParametEntry);
       if (endsTheLoad(st)) return;
       continue;

@@ -9,6 +9,10 @@ namespace vantm {
 void cargaParametros(Shell& sh);
 void cargaMenu2(Shell& sh);  // SUB-TEXTS rows 1-8 of CHOSEN-APP-CODE
 void carga03(Shell& sh);     // TASK-ROWS of LAST-APP-LETTER and LAST-SUB-ITEM
+// The parameter file's name as the start-up record holds it (up to its first space).
+std::string_view parametFileName(Shell& sh);
+// A PARAMET status to PARAM-STATUS and the file's entry of the table (no report).
+void recordParamStatus(Shell& sh, const FileStatus& st);
 // Reads PARAMET by the key in characters 1-5 of PARAM-WORK, status to the table.
 FileStatus readParamet(Shell& sh);
 // Opens PARAMET for input, status to the table; a failure is reported.

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "apps/params.h"
 #include "input/key_eval.h"
 #include "input/mouse.h"
+#include "screen/slots.h"
 #include "screen/windows.h"
 #include "start/file_errors.h"
 
@@ -30,9 +32,8 @@ const char* printerDevice(std::uint8_t code) {
   }
 }
 
-void recordParamStatus(Shell& sh, const FileStatus& st) {
-  sh.par.paramStatus = StatusPair{st.c[0], st.c[1]};
-  recordStatus(sh, kParametEntry, st);
+void reportParamStatus(Shell& sh, const FileStatus& st) {
+  recordParamStatus(sh, st);
   if (st.first() >= '1') unosec(sh, kParametEntry);
 }
 
@@ -44,10 +45,9 @@ void recordParamStatus(Shell& sh, const FileStatus& st) {
 void reopenParamet(Shell& sh) {
   const int wait = sh.paramet.lockWait();
   sh.paramet.setLockWait(0);
-  const FileStatus st = sh.paramet.open(upToFirstSpace(sh.sur.paramFileName().view()), OpenMode::Input);
+  const FileStatus st = sh.paramet.open(parametFileName(sh), OpenMode::Input);
   sh.paramet.setLockWait(wait);
-  sh.par.paramStatus = StatusPair{st.c[0], st.c[1]};
-  recordStatus(sh, kParametEntry, st);
+  recordParamStatus(sh, st);
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ bool chainProg(Shell& sh) {
   if (t.taskText == std::string_view("No disponible                 ")) return false;
 
   // A file whose open failed is not open: there is nothing to close (and nothing to report).
-  if (sh.paramet.isOpen()) recordParamStatus(sh, sh.paramet.close());
+  if (sh.paramet.isOpen()) reportParamStatus(sh, sh.paramet.close());
 
   StartupRecord& sur = sh.sur;
   sur.printerAux() = sur.printerAuxNew();
@@ -170,14 +170,11 @@ bool chainProg(Shell& sh) {
   sh.rt.present();
   // Line 25 (the keys of the menu) lies outside the screen that the task list puts back: a
   // module that uses the whole screen must not leave it blank or its own.
-  std::array<std::uint8_t, 2 * kCols> line25{};
-  sh.rt.screen.readChars(kRows - 1, 0, line25.data(), kCols);
-  sh.rt.screen.readAttrs(kRows - 1, 0, line25.data() + kCols, kCols);
+  const LineCells line25 = saveLine(sh.rt.screen, kRows - 1);
   std::array<void*, 1> args{sur.data()};
   sh.rt.programs.clearLoadFailure();
   sh.callStatus = static_cast<std::uint16_t>(sh.rt.programs.call(t.taskProgramName.view(), args));
-  sh.rt.screen.writeChars(kRows - 1, 0, line25.data(), kCols);
-  sh.rt.screen.writeAttrs(kRows - 1, 0, line25.data() + kCols, kCols);
+  restoreLine(sh.rt.screen, kRows - 1, line25);
   // Found but not loadable (not a module of ours, no entry point, another interface): said
   // as the programs that cannot be loaded are, with the name and a wait for a key.
   const bool called = !sh.rt.programs.loadFailed();

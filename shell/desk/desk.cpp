@@ -75,11 +75,10 @@ void rEditor(Shell& sh) {
   std::memcpy(sh.par.paramRecord.data(), "ZCEDI", 5);
   if (parametOpen(sh)) {
     const FileStatus st = sh.paramet.read(sh.par.paramRecord.data());
-    sh.par.paramStatus = StatusPair{st.c[0], st.c[1]};
-    recordStatus(sh, kParametEntry, st);
+    recordParamStatus(sh, st);
     if (st.first() == '0') {
       std::memcpy(d.editorCommand.data(), sh.par.paramRecord.data() + 19, 35);
-    } else if (st.first() >= '3') {
+    } else if (st.isError()) {
       // The error is reported; the default editor is started all the same (the record area
       // holds no "ZCEDI" record now).
       unosec(sh, kParametEntry);

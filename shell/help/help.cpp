@@ -28,8 +28,6 @@ constexpr std::size_t kSlotBytes = 3840;
 
 static_assert(sizeof(ScreenData::helpLinesShown) == 5 * 72, "the five text lines are entered as one field");
 
-bool isErrorClass(const FileStatus& st) { return static_cast<unsigned char>(st.first()) >= '3'; }
-
 // Steps 8-9 of DISP-HELP: the screen saved in slot 3, the window and the legend drawn.
 void openViewer(Shell& sh) {
   sh.help.workPage = HelpState::WorkPage::None;
@@ -123,7 +121,7 @@ class Loop {
       h_.helpWork = h_.helpRecord;
       h_.workPage = HelpState::WorkPage::Read;
     }
-    if (isErrorClass(st)) {
+    if (st.isError()) {
       unosec(sh_, kHelpEntry);
       keepPage(had);
     }
@@ -197,8 +195,7 @@ class Loop {
     sh_.slots.screenSlot = 4;
     readS4(sh_);
     // Line 25 lies outside the slots and the index pictures may cover it.
-    sh_.rt.screen.readChars(24, 0, h_.indexLine25.data(), 80);
-    sh_.rt.screen.readAttrs(24, 0, h_.indexLine25.data() + 80, 80);
+    h_.indexLine25 = saveLine(sh_.rt.screen, 24);
     return HelpStep::HelpInd10;
   }
 
@@ -224,8 +221,7 @@ class Loop {
     if (h_.indexChoice == "00" || code == fkey::Esc || code == fkey::F10) {
       sh_.slots.screenSlot = 4;
       writeS4(sh_);
-      sh_.rt.screen.writeChars(24, 0, h_.indexLine25.data(), 80);
-      sh_.rt.screen.writeAttrs(24, 0, h_.indexLine25.data() + 80, 80);
+      restoreLine(sh_.rt.screen, 24, h_.indexLine25);
       return HelpStep::DispHelp90;
     }
     if (h_.indexChoice == "01") {

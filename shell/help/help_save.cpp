@@ -2,28 +2,21 @@
 // save's rounds.
 #include "help/help_save.h"
 
-#include <array>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "help/help_draw.h"
+#include "screen/slots.h"
 #include "start/file_errors.h"
 #include "start/fills.h"
 
 namespace vantm {
 
 namespace {
-
-bool isErrorClass(const FileStatus& st) { return static_cast<unsigned char>(st.first()) >= '3'; }
-
-// An open or close whose status of class "1" or above is reported.
-void checked(Shell& sh, const FileStatus& st) {
-  recordHelpStatus(sh, st);
-  if (!st.ok()) unosec(sh, kHelpEntry);
-}
 
 // Steps 1-6 of one round: the status of the step that failed, else that of the last step
 // (done, or a rewrite that found no record, after "No actualiza").
@@ -80,19 +73,13 @@ class RoundsMessage {
   explicit RoundsMessage(Shell& sh) : sh_(sh), quietBefore_(sh.fe.quietLockWaits) {}
   ~RoundsMessage() {
     sh_.fe.quietLockWaits = quietBefore_;
-    if (!shown_) return;
-    sh_.rt.screen.writeChars(23, 0, chars_.data(), kCols);
-    sh_.rt.screen.writeAttrs(23, 0, attrs_.data(), kCols);
+    if (kept_) restoreLine(sh_.rt.screen, 23, *kept_);
   }
   RoundsMessage(const RoundsMessage&) = delete;
   RoundsMessage& operator=(const RoundsMessage&) = delete;
 
   void show(int nextRound) {
-    if (!shown_) {
-      sh_.rt.screen.readChars(23, 0, chars_.data(), kCols);
-      sh_.rt.screen.readAttrs(23, 0, attrs_.data(), kCols);
-      shown_ = true;
-    }
+    if (!kept_) kept_ = saveLine(sh_.rt.screen, 23);
     sh_.fe.quietLockWaits = true;
     showSaveWait(sh_, nextRound);
   }
@@ -100,9 +87,7 @@ class RoundsMessage {
  private:
   Shell& sh_;
   bool quietBefore_;
-  bool shown_ = false;
-  std::array<std::uint8_t, kCols> chars_{};
-  std::array<std::uint8_t, kCols> attrs_{};
+  std::optional<LineCells> kept_;  // line 24 before the first round's message
 };
 
 // Runs a step of the save (a round, or the open for reading that ends it) again while its
@@ -114,7 +99,7 @@ FileStatus untilNotBusy(Shell& sh, const std::function<FileStatus()>& step) {
   RoundsMessage message(sh);
   for (int round = 1;; ++round) {
     st = step();
-    if (!isErrorClass(st) || !busy(sh, st)) break;
+    if (!st.isError() || !busy(sh, st)) break;
     sh.fe.errorCode = "000";
     if (round == kHelpSaveRounds) break;
     message.show(round + 1);
@@ -130,6 +115,11 @@ FileStatus recordHelpStatus(Shell& sh, const FileStatus& st) {
   return st;
 }
 
+void reportHelpStatus(Shell& sh, const FileStatus& st) {
+  recordHelpStatus(sh, st);
+  if (!st.ok()) unosec(sh, kHelpEntry);
+}
+
 std::string helpFileName(Shell& sh) { return std::string(upToFirstSpace(sh.sur.helpFileName().view())); }
 
 FileStatus readHelpRecord(Shell& sh) {
@@ -142,8 +132,8 @@ FileStatus readHelpRecord(Shell& sh) {
 
 void rewriteHelp(Shell& sh) {
   // Not saved: the box gives the status of the step that failed (the table's entry holds it).
-  if (isErrorClass(untilNotBusy(sh, [&] { return saveRound(sh); }))) unosec(sh, kHelpEntry);
-  if (sh.helpFile.isOpen()) checked(sh, sh.helpFile.close());
+  if (untilNotBusy(sh, [&] { return saveRound(sh); }).isError()) unosec(sh, kHelpEntry);
+  if (sh.helpFile.isOpen()) reportHelpStatus(sh, sh.helpFile.close());
   // Opened for reading again, saved or not; a lock on the way is waited out like the save's.
   const FileStatus st = untilNotBusy(sh, [&] { return recordHelpStatus(sh, sh.helpFile.open(helpFileName(sh), OpenMode::Input)); });
   if (!st.ok()) unosec(sh, kHelpEntry);

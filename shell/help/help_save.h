@@ -26,6 +26,8 @@ namespace vantm {
 
 // Every help-file status goes to HELP-STATUS and to the help file's entry of the table.
 FileStatus recordHelpStatus(Shell& sh, const FileStatus& st);
+// The same, and a status of class "1" or above reported.
+void reportHelpStatus(Shell& sh, const FileStatus& st);
 
 // The help file's name as the start-up record holds it at this moment (up to its first space).
 std::string helpFileName(Shell& sh);

@@ -705,9 +705,7 @@ class Loop {
     readS4(sh_);
     auto& screen = sh_.rt.screen;
     // Line 25 (the keys of the menu) lies outside the slots: kept here for the way back.
-    std::array<std::uint8_t, 2 * kCols> line25{};
-    screen.readChars(kRows - 1, 0, line25.data(), kCols);
-    screen.readAttrs(kRows - 1, 0, line25.data() + kCols, kCols);
+    const LineCells line25 = saveLine(screen, kRows - 1);
     screen.clear(kAttrNormal);
     const auto& logo = logoRows();
     bool keyPressed = false;
@@ -752,8 +750,7 @@ class Loop {
     m_.drawPos = l.str() + c.str();
     sh_.slots.screenSlot = 4;
     writeS4(sh_);
-    screen.writeChars(kRows - 1, 0, line25.data(), kCols);
-    screen.writeAttrs(kRows - 1, 0, line25.data() + kCols, kCols);
+    restoreLine(screen, kRows - 1, line25);
     cursorOn(sh_);
     return MenuStep::RtimeOut90;
   }

@@ -23,6 +23,8 @@ struct FileStatus {
   static FileStatus error(std::uint8_t n) { return FileStatus{{'9', static_cast<char>(n)}}; }
   char first() const { return c[0]; }
   bool ok() const { return c[0] == '0'; }
+  // Class "3" and above: an error that is reported (class "2" is a key condition).
+  bool isError() const { return static_cast<unsigned char>(c[0]) >= '3'; }
   bool operator==(const FileStatus& o) const { return c[0] == o.c[0] && c[1] == o.c[1]; }
   // As a message gives it: the two characters, or "9/n" for a run-time error.
   std::string text() const {

@@ -60,4 +60,16 @@ void writeS4(Shell& sh) {
   writeScrAttrs(sh, slot + kScreenCells);
 }
 
+LineCells saveLine(const ScreenMemory& screen, int row) {
+  LineCells cells{};
+  screen.readChars(row, 0, cells.data(), kCols);
+  screen.readAttrs(row, 0, cells.data() + kCols, kCols);
+  return cells;
+}
+
+void restoreLine(ScreenMemory& screen, int row, const LineCells& cells) {
+  screen.writeChars(row, 0, cells.data(), kCols);
+  screen.writeAttrs(row, 0, cells.data() + kCols, kCols);
+}
+
 }  // namespace vantm

@@ -9,6 +9,12 @@ namespace vantm {
 void readS4(Shell& sh);
 void writeS4(Shell& sh);
 
+// One screen line's characters, then its attributes: for a line that lies outside the slots
+// (line 25) or that a message covers for a while.
+using LineCells = std::array<std::uint8_t, 2 * kCols>;
+LineCells saveLine(const ScreenMemory& screen, int row);  // row from 0
+void restoreLine(ScreenMemory& screen, int row, const LineCells& cells);
+
 // Screen copies of the run time, positions from 0, results to CALL-STATUS.
 void readScrChars(Shell& sh, std::uint8_t* buf);
 void readScrAttrs(Shell& sh, std::uint8_t* buf);
