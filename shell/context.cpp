@@ -1,13 +1,15 @@
 // The shell context's initial values.
 #include "context.h"
 
+#include "runtime/cp437.h"
+
 namespace vantm {
 
 namespace {
 constexpr const char* kApplicationTable[11] = {"T01TE0", "S01ST0", "O01OT0", "C01CG0", "P01PE0", " 00   ",
                                                "V01VE0", "M03CO0", "E02TS0", " 00   ", "B04CE0"};
-// Sixteen box-drawing horizontal lines (code page 437 0xC4): a separator.
-const std::string kSeparator(16, '\xC4');
+// Sixteen box-drawing horizontal lines: a separator.
+const std::string kSeparator(16, cp437::kSingleBox.horizontal);
 const char* const kApplicationItems[11] = {" Terceros       ", " Stock          ", " Otros          ",
                                            " Contabilidad   ", " Personal       ", nullptr,
                                            " Ventas         ", " coMpras        ", " tEsoreria      ",

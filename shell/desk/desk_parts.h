@@ -39,9 +39,6 @@ void displayDirectoryBox(Shell& sh);
 // COPY-BOX: lines 6-13, columns 13-65, and its shadow.
 void displayCopyBox(Shell& sh);
 
-// A copy that failed: what it met and the two names on the message line, and a key to go on.
-void reportCopyFailure(Shell& sh, int result);
-
 // COPIA-PERF: one step of the extension scan over COPY-WORK at CHAR-INDEX.
 void copiaPerf(Shell& sh);
 // The extension scan: COPY-EXTENSION <- ext; the four characters are written over COPY-WORK

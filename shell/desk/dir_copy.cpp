@@ -81,14 +81,15 @@ void showCopying(Shell& sh) {
   sh.rt.present();
 }
 
-}  // namespace
-
+// A copy that failed: what it met and the two names on the message line, and a key to go on.
 void reportCopyFailure(Shell& sh, int result) {
   // The wait takes column 79.
   showCopyLine(sh, "No se copio, " + std::string(copyFailure(result)) + ": ", 77);
   sh.m.answer = ' ';
   dialogEntry(sh, "0140", &sh.m.answer, 1, entryAt(24, 79));
 }
+
+}  // namespace
 
 void displayDirectoryBox(Shell& sh) {
   std::string choices = "  Crea  Borra  Actual  No";

@@ -14,6 +14,7 @@
 #include "input/key_eval.h"
 #include "input/mouse.h"
 #include "menu/menu_draw.h"
+#include "runtime/cp437.h"
 #include "runtime/field.h"
 #include "screen/sif_show.h"
 #include "screen/slots.h"
@@ -24,7 +25,7 @@ namespace vantm {
 namespace {
 
 constexpr std::uint8_t kSelectedAttr = 0x2F;
-constexpr char kBoxHorizontal = '\xC4';
+constexpr char kBoxHorizontal = cp437::kSingleBox.horizontal;  // a separator line
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

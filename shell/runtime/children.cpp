@@ -38,6 +38,12 @@ bool groupGone(pid_t group) {
   return ::kill(-group, 0) != 0 && errno == ESRCH;
 }
 
+// SIGTERM to the group, and SIGCONT so that a stopped program sees it.
+void askToEnd(pid_t group) {
+  ::kill(-group, SIGTERM);
+  ::kill(-group, SIGCONT);
+}
+
 }  // namespace
 
 void setRunning(pid_t group) {
@@ -50,8 +56,7 @@ void beginEnd() {
   const pid_t group = static_cast<pid_t>(gRunning);
   if (group <= 0) return;
   const int saved = errno;
-  ::kill(-group, SIGTERM);
-  ::kill(-group, SIGCONT);
+  askToEnd(group);
   errno = saved;
 }
 
@@ -61,10 +66,10 @@ void endRunning(int graceMs) {
   const pid_t group = static_cast<pid_t>(gRunning);
   if (group <= 0) return;
   const int saved = errno;
-  ::kill(-group, SIGTERM);
-  ::kill(-group, SIGCONT);
+  askToEnd(group);
   for (int waited = 0; waited < graceMs && !groupGone(group); waited += kStepMs) pause(kStepMs);
   if (!groupGone(group)) ::kill(-group, SIGKILL);
+  gRunning = 0;  // ended: a second end (the fatal way's, then the process's) finds nothing
   errno = saved;
 }
 

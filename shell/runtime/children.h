@@ -26,7 +26,8 @@ void beginEnd();
 
 // Ends the registered group: SIGTERM (and SIGCONT, so that a stopped program sees it), a
 // moment for it to go (at most graceMs milliseconds, its members reaped as far as they are
-// the shell's children), then SIGKILL to whatever is left. Nothing when none is registered.
+// the shell's children), then SIGKILL to whatever is left; the group is then no longer
+// registered. Nothing when none is registered.
 void endRunning(int graceMs);
 
 // The end of the shell's process by signal sig after the closing steps: the running program

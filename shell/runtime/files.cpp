@@ -352,25 +352,21 @@ int ByteFiles::openFile(std::string_view name, std::uint8_t access, std::uint8_t
     case 3: flags = O_RDWR; break;
     default: return kFileBadArgument;
   }
-  if (nameOf(name).empty()) return kFileBadArgument;
-  int fd = -1;
-  if (int r = openPlainFile(names_.resolve(name), flags, fd); r != kFileOk) return r;
-  adopt(fd, handle);
-  return kFileOk;
+  return openWith(name, flags, handle);
 }
 
 int ByteFiles::createFile(std::string_view name, std::uint8_t, std::uint8_t, std::uint8_t, FileHandle& handle) {
-  if (nameOf(name).empty()) return kFileBadArgument;
-  int fd = -1;
-  if (int r = openPlainFile(names_.resolve(name), O_RDWR | O_CREAT | O_TRUNC, fd); r != kFileOk) return r;
-  adopt(fd, handle);
-  return kFileOk;
+  return openWith(name, O_RDWR | O_CREAT | O_TRUNC, handle);
 }
 
 int ByteFiles::openOrCreateFile(std::string_view name, FileHandle& handle) {
+  return openWith(name, O_RDWR | O_CREAT, handle);
+}
+
+int ByteFiles::openWith(std::string_view name, int flags, FileHandle& handle) {
   if (nameOf(name).empty()) return kFileBadArgument;
   int fd = -1;
-  if (int r = openPlainFile(names_.resolve(name), O_RDWR | O_CREAT, fd); r != kFileOk) return r;
+  if (int r = openPlainFile(names_.resolve(name), flags, fd); r != kFileOk) return r;
   adopt(fd, handle);
   return kFileOk;
 }

@@ -148,6 +148,8 @@ class ByteFiles {
   const DosNames& names() const { return names_; }
 
  private:
+  // The DOS name resolved and opened as a regular file with the open flags given; handle set.
+  int openWith(std::string_view name, int flags, FileHandle& handle);
   // Gives an open descriptor a fresh handle.
   void adopt(int fd, FileHandle& handle);
   const DosNames& names_;

@@ -80,11 +80,14 @@ enum class Phase { Open, Record };
 
 FileStatus st(const char* two) { return FileStatus::of(two[0], two[1]); }
 
+// Another process's lock outlasted the wait: the file busy at an open, the record at a call.
+FileStatus busyStatus(Phase phase) { return FileStatus::error(phase == Phase::Open ? 65 : 68); }
+
 FileStatus statusOf(int rc, Phase phase) {
   switch (rc & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return FileStatus::error(phase == Phase::Open ? 65 : 68);
+      return busyStatus(phase);
     case SQLITE_FULL:
       return FileStatus::error(7);
     case SQLITE_CORRUPT:
@@ -153,7 +156,7 @@ struct IndexedFile::Impl {
   void endLockWait() {
     if (!noticeGiven) return;
     noticeGiven = false;
-    if (notice) notice(false, FileStatus::error(lockPhase == Phase::Open ? 65 : 68));
+    if (notice) notice(false, busyStatus(lockPhase));
   }
   class Call {
    public:
@@ -175,7 +178,7 @@ struct IndexedFile::Impl {
     if (now >= impl->lockDeadline) return 0;
     if (!impl->noticeGiven && impl->notice && now - impl->lockStart >= std::chrono::milliseconds(kLockNoticeMilliseconds)) {
       impl->noticeGiven = true;
-      impl->notice(true, FileStatus::error(impl->lockPhase == Phase::Open ? 65 : 68));
+      impl->notice(true, busyStatus(impl->lockPhase));
     }
     const int pauseMs = count >= 7 ? kLockRetryMaxMilliseconds : std::min(1 << count, kLockRetryMaxMilliseconds);
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(pauseMs), impl->lockDeadline - now));

@@ -206,7 +206,6 @@ void KeyDecoder::byte(std::uint8_t b) {
         reset();
         altHeld_ = true;
         ground(b);
-        if (state_ == State::Ground) altHeld_ = false;
       }
       return;
 

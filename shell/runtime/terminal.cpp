@@ -38,7 +38,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -340,7 +339,7 @@ struct TerminalConsole::Impl {
   bool suspended = false;
 
   KeyDecoder decoder;
-  std::deque<InputEvent> interrupts;  // the Esc of each Ctrl-C, after the keys typed before it
+  int interrupts = 0;  // Ctrl-Cs not yet taken up, each an Esc after the keys typed before it
   int escDelayMs = kDefaultEscDelayMs;
   Clock::time_point lastByte{};
 
@@ -513,11 +512,7 @@ void TerminalConsole::Impl::drainWakes() {
   if (interrupted > 0) {
     // The keys typed before Ctrl-C are in the terminal's input already: they come first.
     readAvailable();
-    InputEvent esc;
-    esc.kind = InputEvent::Kind::Function;
-    esc.code = fkey::Esc;
-    esc.interrupt = true;
-    for (int i = 0; i < interrupted; ++i) interrupts.push_back(esc);
+    interrupts += interrupted;
   }
   if (cont) {
     enter();  // after a stop the terminal is in its normal mode again
@@ -601,9 +596,12 @@ InputEvent TerminalConsole::read(int timeoutTenths) {
     if (gEndSignal != 0) throw EndSignal(gEndSignal);
     for (;;) {
       std::optional<InputEvent> e = m.decoder.next();
-      if (!e && !m.interrupts.empty()) {
-        e = m.interrupts.front();
-        m.interrupts.pop_front();
+      if (!e && m.interrupts > 0) {
+        --m.interrupts;
+        e.emplace();
+        e->kind = InputEvent::Kind::Function;
+        e->code = fkey::Esc;
+        e->interrupt = true;
       }
       if (!e) break;
       // With the mouse off no mouse event is delivered, also none that arrived before it was

@@ -65,7 +65,6 @@ void writeRebuildBatch(Shell& sh) {
   record.append(56, ' ');
   record.push_back('\n');
   const bool written = sh.rt.files.writeFile(h, 0, static_cast<std::uint32_t>(record.size()), 0, record.data()) == kFileOk;
-  sh.fe.entry(kPrintEntry) = written ? kPrintOk : kPrintFailed;
   const bool closed = sh.rt.files.closeFile(h) == kFileOk;
   sh.fe.entry(kPrintEntry) = written && closed ? kPrintOk : kPrintFailed;
 }
